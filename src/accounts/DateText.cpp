@@ -1,0 +1,165 @@
+#include "accounts/DateText.h"
+
+#include <array>
+#include <cstdio>
+
+namespace marlox {
+
+namespace {
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+template <typename Char>
+std::basic_string_view<Char> TrimSpaces(std::basic_string_view<Char> text) {
+    while (!text.empty() && text.front() == Char(' ')) text.remove_prefix(1);
+    while (!text.empty() && text.back() == Char(' ')) text.remove_suffix(1);
+    return text;
+}
+
+// Splits `text` into digit fields at `separator`; each field 1..maxDigits
+// ASCII digits. Returns the number of fields, or -1 when the text is not such
+// a sequence or has more than `maxFields` fields.
+template <typename Char>
+int SplitDigitFields(std::basic_string_view<Char> text, char separator, int maxFields, int maxDigits,
+                     std::array<int, 3>& values, std::array<int, 3>& digits) {
+    int field = 0;
+    values = {0, 0, 0};
+    digits = {0, 0, 0};
+    if (text.empty()) return -1;
+    for (Char c : text) {
+        if (c >= Char('0') && c <= Char('9')) {
+            if (++digits[field] > maxDigits) return -1;
+            values[field] = values[field] * 10 + static_cast<int>(c - Char('0'));
+        } else if (c == static_cast<Char>(static_cast<unsigned char>(separator))) {
+            if (digits[field] == 0 || field + 1 >= maxFields) return -1;
+            ++field;
+        } else {
+            return -1;
+        }
+    }
+    if (digits[field] == 0) return -1;
+    return field + 1;
+}
+
+}  // namespace
+
+DateFormat::DateFormat(const platform::RegionalFormat& format)
+    : pattern_(format.shortDatePattern), timeSeparator_(format.timeSeparator) {
+    int order = 0;
+    bool seenDay = false, seenMonth = false, seenYear = false, seenSeparator = false;
+    for (char c : pattern_) {
+        if (c == 'd' && !seenDay) {
+            seenDay = true;
+            dayField_ = order++;
+        } else if (c == 'M' && !seenMonth) {
+            seenMonth = true;
+            monthField_ = order++;
+        } else if (c == 'y' && !seenYear) {
+            seenYear = true;
+            yearField_ = order++;
+        } else if (!IsLetter(c) && !seenSeparator) {
+            seenSeparator = true;
+            dateSeparator_ = c;
+        }
+    }
+    if (!(seenDay && seenMonth && seenYear)) {
+        // A pattern we cannot read: fall back to the day.month.year order.
+        dayField_ = 0;
+        monthField_ = 1;
+        yearField_ = 2;
+    }
+}
+
+DateFormat DateFormat::User() { return DateFormat(platform::UserRegionalFormat()); }
+
+template <typename Char>
+std::optional<TDateTime> DateFormat::ParseDateImpl(std::basic_string_view<Char> text) const {
+    std::array<int, 3> values{}, digits{};
+    if (SplitDigitFields(TrimSpaces(text), dateSeparator_, 3, 4, values, digits) != 3) return std::nullopt;
+    if (digits[dayField_] > 2 || digits[monthField_] > 2) return std::nullopt;
+    int year = values[yearField_];
+    if (digits[yearField_] == 2) {
+        year += year < 50 ? 2000 : 1900;
+    } else if (digits[yearField_] != 4) {
+        return std::nullopt;
+    }
+    const int month = values[monthField_], day = values[dayField_];
+    if (!IsValidDate(year, month, day)) return std::nullopt;
+    return EncodeDate(year, month, day);
+}
+
+template <typename Char>
+std::optional<TDateTime> DateFormat::ParseTimeImpl(std::basic_string_view<Char> text) const {
+    std::array<int, 3> values{}, digits{};
+    if (SplitDigitFields(TrimSpaces(text), timeSeparator_, 3, 2, values, digits) < 1) return std::nullopt;
+    if (values[0] > 23 || values[1] > 59 || values[2] > 59) return std::nullopt;
+    return EncodeTime(values[0], values[1], values[2]);
+}
+
+std::optional<TDateTime> DateFormat::ParseDate(std::u16string_view text) const { return ParseDateImpl(text); }
+std::optional<TDateTime> DateFormat::ParseDate(std::string_view text) const { return ParseDateImpl(text); }
+std::optional<TDateTime> DateFormat::ParseTime(std::u16string_view text) const { return ParseTimeImpl(text); }
+std::optional<TDateTime> DateFormat::ParseTime(std::string_view text) const { return ParseTimeImpl(text); }
+
+std::string DateFormat::FormatDate(TDateTime date) const {
+    const CivilDate civil = DecodeDate(date);
+    std::string out;
+    char buffer[16];
+    for (std::size_t i = 0; i < pattern_.size();) {
+        const char c = pattern_[i];
+        std::size_t run = 1;
+        while (i + run < pattern_.size() && pattern_[i + run] == c) ++run;
+        if (c == 'd' || c == 'M') {
+            const int value = c == 'd' ? civil.day : civil.month;
+            std::snprintf(buffer, sizeof buffer, run >= 2 ? "%02d" : "%d", value);
+            out += buffer;
+        } else if (c == 'y') {
+            if (run <= 2) {
+                std::snprintf(buffer, sizeof buffer, "%02d", ((civil.year % 100) + 100) % 100);
+            } else {
+                std::snprintf(buffer, sizeof buffer, "%04d", civil.year);
+            }
+            out += buffer;
+        } else {
+            out.append(run, c);
+        }
+        i += run;
+    }
+    return out;
+}
+
+std::string DateFormat::FormatHourMinute(TDateTime moment) const {
+    int h = 0, m = 0, s = 0;
+    DecodeTime(moment, h, m, s);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d%c%02d", h, timeSeparator_, m);
+    return buffer;
+}
+
+std::string FormatIsoDate(TDateTime date) {
+    const CivilDate civil = DecodeDate(date);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", civil.year, civil.month, civil.day);
+    return buffer;
+}
+
+std::string FormatIsoTime(TDateTime moment) {
+    int h = 0, m = 0, s = 0;
+    DecodeTime(moment, h, m, s);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, m, s);
+    return buffer;
+}
+
+std::string FormatIsoDateTime(TDateTime moment) { return FormatIsoDate(moment) + " " + FormatIsoTime(moment); }
+
+std::optional<TDateTime> ParseIsoDate(std::string_view text) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    const std::string copy(text);
+    if (std::sscanf(copy.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return std::nullopt;
+    if (!IsValidDate(y, m, d)) return std::nullopt;
+    return EncodeDate(y, m, d);
+}
+
+}  // namespace marlox

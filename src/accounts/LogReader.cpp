@@ -1,0 +1,261 @@
+#include "accounts/LogReader.h"
+
+#include <algorithm>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "accounts/LineScanner.h"
+
+namespace marlox {
+
+namespace {
+
+constexpr TDateTime kThrottle = 10.0 / kSecondsPerDay;
+constexpr std::size_t kHeadBytes = 64;
+
+void CountUp(std::int32_t& counter) {
+    if (counter < std::numeric_limits<std::int32_t>::max()) ++counter;
+}
+
+// The day counting of one read, on its own copy of the records from the
+// resume record on.
+class DayCounter final : public LineSink {
+public:
+    DayCounter(const DateFormat& format, const TDayEvents& resumeRecord, std::int64_t skipUntilLine,
+               std::uint64_t resumeOffset)
+        : format_(format), skipUntilLine_(skipUntilLine), currentOffset_(resumeOffset) {
+        days.push_back(resumeRecord);
+    }
+
+    bool OnLine(std::int64_t lineIndex, std::uint64_t offset, const LineFacts& facts) override {
+        if (lineIndex < skipUntilLine_) return true;
+        if (lineIndex == skipUntilLine_) {
+            currentOffset_ = offset;
+            reachedStart = true;
+        }
+        if (facts.header) {
+            const auto date = format_.ParseDate(facts.dateText.View());
+            if (!date) return Stop(lineIndex);
+            TDayEvents& day = days.back();
+            if (day.date == 0) {
+                day.date = *date;
+                day.time = 0;
+                day.startLine = lineIndex;
+                currentOffset_ = offset;
+            } else if (*date != day.date) {
+                OpenDay(lineIndex, offset, *date);
+            }
+        }
+        if (facts.bracketed) {
+            const auto time = format_.ParseTime(facts.timeText.View());
+            if (!time) return Stop(lineIndex);
+            if (*time < days.back().time) OpenDay(lineIndex, offset, days.back().date + 1);
+            days.back().time = *time;
+        }
+        TDayEvents& day = days.back();
+        if (facts.follow) {
+            CountUp(day.countAdd);
+            lastAdd = day.date + day.time;
+        }
+        if (facts.unfollow) {
+            CountUp(day.countDel);
+            lastDel = day.date + day.time;
+        }
+        if (facts.like) {
+            CountUp(day.countLike);
+            lastLike = day.date + day.time;
+        }
+        return true;
+    }
+
+    std::uint64_t CurrentDayOffset() const { return currentOffset_; }
+
+    std::vector<TDayEvents> days;
+    bool droppedOlderDays = false;
+    bool reachedStart = false;
+    std::int64_t badLine = -1;
+    TDateTime lastAdd = 0, lastDel = 0, lastLike = 0;
+
+private:
+    void OpenDay(std::int64_t lineIndex, std::uint64_t offset, TDateTime date) {
+        // Only the newest kMaxDays records are kept; trimming in batches keeps
+        // a log of millions of days linear.
+        if (days.size() >= 2 * static_cast<std::size_t>(kMaxDays)) {
+            days.erase(days.begin(), days.end() - kMaxDays);
+            droppedOlderDays = true;
+        }
+        TDayEvents day;
+        day.startLine = lineIndex;
+        day.date = date;
+        days.push_back(day);
+        currentOffset_ = offset;
+    }
+
+    bool Stop(std::int64_t lineIndex) {
+        badLine = lineIndex;
+        return false;
+    }
+
+    const DateFormat& format_;
+    std::int64_t skipUntilLine_;
+    std::uint64_t currentOffset_;
+};
+
+std::string ReadHead(platform::SharedReadFile& file, std::uint64_t size) {
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes)), '\0');
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const std::size_t n = file.ReadAt(got, head.data() + got, head.size() - got);
+        if (n == 0) break;
+        got += n;
+    }
+    head.resize(got);
+    return head;
+}
+
+}  // namespace
+
+std::string AccessFailureMessage(std::string_view nameUtf8) {
+    std::string message = "Не удалось получить доступ к логу аккаунта \"";
+    message += nameUtf8;
+    message += "\". Действие отменено.";
+    return message;
+}
+
+LogReader::LogReader(LogReaderOptions options) : options_(std::move(options)) {
+    if (options_.chunkSize < 16) options_.chunkSize = 16;
+}
+
+ReadResult LogReader::Read(int accountId, TAccounts& account) const {
+    ReadResult result;
+    if (accountId < 0) {
+        result.outcome = ReadOutcome::SkippedNegativeId;
+        return result;
+    }
+    if (options_.throttle && account.LastUpdateLog >= options_.clock() - kThrottle) {
+        result.outcome = ReadOutcome::SkippedThrottled;
+        return result;
+    }
+    if (!platform::FileExists(account.FilePath)) {
+        result.outcome = ReadOutcome::SkippedNoFile;
+        return result;
+    }
+
+    auto failAccess = [&] {
+        if (options_.onAccessFailure) {
+            const platform::CodePage& codePage = options_.codePage ? *options_.codePage : platform::SystemCodePage();
+            options_.onAccessFailure(AccessFailureMessage(codePage.ToUtf8(account.Name)));
+        }
+        result.outcome = ReadOutcome::AccessFailed;
+        return result;
+    };
+
+    std::error_code error;
+    auto file = options_.openFile ? options_.openFile(account.FilePath, error) : nullptr;
+    if (!file) return failAccess();
+
+    try {
+        const std::uint64_t size = file->Size();
+        const std::string head = ReadHead(*file, size);
+
+        const int resumeIndex = account.DateCount >= 1 ? account.DateCount : 0;
+        const TDayEvents& stored = account.Day(resumeIndex);
+        bool fresh = false;
+        if (account.LastUpdateLog != 0 || !account.resume.head.empty()) {
+            // A log shorter than where we stopped, or with another beginning,
+            // was truncated or replaced: what we counted no longer stands.
+            fresh = size < account.resume.byteOffset ||
+                    head.compare(0, account.resume.head.size(), account.resume.head) != 0 ||
+                    head.size() < account.resume.head.size();
+        }
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            TDayEvents resumeRecord;
+            std::int64_t startLine = 0, skipUntil = 0;
+            std::uint64_t startOffset = 0;
+            if (!fresh) {
+                resumeRecord = stored;
+                resumeRecord.time = 0;
+                resumeRecord.countAdd = resumeRecord.countDel = resumeRecord.countLike = 0;
+                if (resumeIndex >= 1) {
+                    if (account.resume.lineIndex == stored.startLine) {
+                        startLine = account.resume.lineIndex;
+                        startOffset = account.resume.byteOffset;
+                    } else {
+                        // No byte offset known for this line: count lines from the top.
+                        skipUntil = stored.startLine;
+                    }
+                }
+            }
+
+            DayCounter counter(options_.format, resumeRecord, skipUntil, startOffset);
+            counter.reachedStart = skipUntil == 0;
+            if (!fresh) {
+                counter.lastAdd = account.lastAdd;
+                counter.lastDel = account.lastDel;
+                counter.lastLike = account.lastLike;
+            }
+
+            LineScanner scanner(startLine, startOffset, counter);
+            const std::size_t bufferSize =
+                static_cast<std::size_t>(std::min<std::uint64_t>(options_.chunkSize, std::max<std::uint64_t>(size - std::min(size, startOffset), 1)));
+            std::vector<unsigned char> buffer(bufferSize + LineScanner::kScanPadding);
+            std::uint64_t offset = startOffset;
+            bool complete = true;
+            while (offset < size) {
+                const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, size - offset));
+                const std::size_t got = file->ReadAt(offset, buffer.data(), want);
+                if (got == 0) break;  // the file shrank while we read: only what was read counts
+                offset += got;
+                if (!scanner.Scan(buffer.data(), got)) {
+                    complete = false;
+                    break;
+                }
+            }
+            if (complete) complete = scanner.Finish();
+            if (!complete) {
+                result.outcome = ReadOutcome::BadDateOrTime;
+                result.badLine = counter.badLine;
+                return result;
+            }
+            if (!counter.reachedStart && !fresh) {
+                // The log no longer reaches the line we stopped at.
+                fresh = true;
+                continue;
+            }
+
+            std::vector<TDayEvents> merged;
+            if (!fresh && !counter.droppedOlderDays) {
+                merged.reserve(static_cast<std::size_t>(resumeIndex) + counter.days.size());
+                for (int i = 0; i < resumeIndex; ++i) merged.push_back(account.Day(i));
+            }
+            merged.insert(merged.end(), counter.days.begin(), counter.days.end());
+            if (merged.size() > static_cast<std::size_t>(kMaxDays)) {
+                merged.erase(merged.begin(), merged.end() - kMaxDays);
+            }
+            account.Events = std::move(merged);
+            account.DateCount = static_cast<std::int32_t>(account.Events.size()) - 1;
+            account.lastAdd = counter.lastAdd;
+            account.lastDel = counter.lastDel;
+            account.lastLike = counter.lastLike;
+            account.resume.head = head;
+            if (account.DateCount >= 1) {
+                account.resume.byteOffset = counter.CurrentDayOffset();
+                account.resume.lineIndex = account.Events.back().startLine;
+            } else {
+                account.resume.byteOffset = 0;
+                account.resume.lineIndex = 0;
+            }
+            account.LastUpdateLog = options_.clock();
+            result.readAfresh = fresh;
+            result.outcome = ReadOutcome::Completed;
+            return result;
+        }
+    } catch (const std::system_error&) {
+        return failAccess();
+    }
+    return failAccess();
+}
+
+}  // namespace marlox

@@ -1,0 +1,202 @@
+// What only the POSIX side of the platform layer does: the stand-in for the
+// shell's application-data folder, reading the C library's date formats, and
+// its own UTF-8 checking.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <tuple>
+
+#include "platform/platform.h"
+#include "platform/posix/PosixText.h"
+#include "platform/posix/StrftimePattern.h"
+
+namespace marlox::platform {
+namespace {
+
+// ---------------------------------------------------------------- app data folder
+
+// Sets environment variables for one test and puts the old values back.
+class EnvironmentTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    void Set(const std::string& name, const char* value) {
+        if (saved_.find(name) == saved_.end()) {
+            const char* old = std::getenv(name.c_str());
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) {
+            setenv(name.c_str(), value, 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST_F(EnvironmentTest, AppDataIsAnAbsoluteXdgConfigHome) {
+    Set("XDG_CONFIG_HOME", "/srv/marlox-config");
+    Set("HOME", "/home/tester");
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_APPDATA), std::filesystem::path("/srv/marlox-config"));
+}
+
+TEST_F(EnvironmentTest, RelativeXdgConfigHomeIsIgnored) {
+    Set("XDG_CONFIG_HOME", "relative/config");
+    Set("HOME", "/home/tester");
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_APPDATA), std::filesystem::path("/home/tester/.config"));
+}
+
+TEST_F(EnvironmentTest, WithoutXdgConfigHomeAppDataIsBelowHome) {
+    Set("XDG_CONFIG_HOME", nullptr);
+    Set("HOME", "/home/tester");
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_APPDATA), std::filesystem::path("/home/tester/.config"));
+    Set("XDG_CONFIG_HOME", "");
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_APPDATA), std::filesystem::path("/home/tester/.config"));
+}
+
+TEST_F(EnvironmentTest, OtherFoldersAreUnknown) {
+    Set("XDG_CONFIG_HOME", "/srv/marlox-config");
+    EXPECT_TRUE(GetSpecialFolderPath(CSIDL_APPDATA + 1).empty());
+    EXPECT_TRUE(GetSpecialFolderPath(0).empty());
+}
+
+// ---------------------------------------------------------------- date formats
+
+struct PatternCase {
+    const char* strftime;
+    const char* pattern;  // empty: cannot be read
+};
+
+class StrftimePatternTest : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(StrftimePatternTest, MapsToDayMonthYearPattern) {
+    EXPECT_EQ(posix::PatternFromStrftime(GetParam().strftime), GetParam().pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, StrftimePatternTest,
+    ::testing::Values(PatternCase{"%d.%m.%Y", "dd.MM.yyyy"}, PatternCase{"%m/%d/%y", "MM/dd/yy"},
+                      PatternCase{"%D", "MM/dd/yy"}, PatternCase{"%F", "yyyy-MM-dd"},
+                      PatternCase{"%e.%m.%Y", "d.MM.yyyy"}, PatternCase{"%Y-%m-%d", "yyyy-MM-dd"},
+                      PatternCase{"%-d/%-m/%Y", "d/M/yyyy"}, PatternCase{"%Od.%Om.%Y", "dd.MM.yyyy"},
+                      PatternCase{"%d %b %Y", ""},      // month name
+                      PatternCase{"%a %d.%m.%Y", ""},   // week day
+                      PatternCase{"%EY.%m.%d", ""},     // era year
+                      PatternCase{"%d.%m.%Y r.", ""},   // literal letter
+                      PatternCase{"%d.%m", ""},         // no year
+                      PatternCase{"%d.%m.%Y %d", ""},   // day twice
+                      PatternCase{"%d.%m.%", ""},       // cut off
+                      PatternCase{"", ""}));
+
+struct SeparatorCase {
+    const char* strftime;
+    char separator;
+};
+
+class TimeSeparatorTest : public ::testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(TimeSeparatorTest, FindsTheSeparatorBetweenFields) {
+    EXPECT_EQ(posix::TimeSeparatorFromStrftime(GetParam().strftime), GetParam().separator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TimeSeparatorTest,
+                         ::testing::Values(SeparatorCase{"%T", ':'}, SeparatorCase{"%R", ':'},
+                                           SeparatorCase{"%H.%M.%S", '.'}, SeparatorCase{"%I:%M:%S %p", ':'},
+                                           SeparatorCase{"[%H-%M-%S]", '-'},  // not the leading bracket
+                                           SeparatorCase{"%Hh%M", ':'},       // letters are no separator
+                                           SeparatorCase{"%H時%M分%S秒", ':'}, SeparatorCase{"", ':'}));
+
+TEST(UserRegionalFormatTest, GivesAPatternWithDayMonthAndYear) {
+    const RegionalFormat format = UserRegionalFormat();
+    const std::string& pattern = format.shortDatePattern;
+    EXPECT_NE(pattern.find('d'), std::string::npos) << pattern;
+    EXPECT_NE(pattern.find('M'), std::string::npos) << pattern;
+    EXPECT_NE(pattern.find('y'), std::string::npos) << pattern;
+    EXPECT_TRUE(std::ispunct(static_cast<unsigned char>(format.timeSeparator))) << format.timeSeparator;
+}
+
+// ---------------------------------------------------------------- clock
+
+TEST(LocalNowTest, LiesBetweenTwoReadingsOfTheCLibraryClock) {
+    const auto reading = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return std::make_tuple(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                               std::min(local.tm_sec, 59));
+    };
+    const auto before = reading();
+    const LocalDateTime now = LocalNow();
+    const auto after = reading();
+    const auto mine = std::make_tuple(now.year, now.month, now.day, now.hour, now.minute, now.second);
+    EXPECT_LE(before, mine);
+    EXPECT_LE(mine, after);
+    EXPECT_GE(now.millisecond, 0);
+    EXPECT_LE(now.millisecond, 999);
+}
+
+// ---------------------------------------------------------------- UTF-8 checking
+
+struct SanitizeCase {
+    const char* label;
+    std::string bytes;
+    std::string expected;
+};
+
+class SanitizeUtf8Test : public ::testing::TestWithParam<SanitizeCase> {};
+
+TEST_P(SanitizeUtf8Test, ReplacesEachIllFormedSubpartOnce) {
+    EXPECT_EQ(posix::SanitizeUtf8(GetParam().bytes), GetParam().expected);
+}
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, SanitizeUtf8Test,
+    ::testing::Values(SanitizeCase{"Valid", "Ж😀a", "Ж😀a"}, SanitizeCase{"StrayByte", "a\xFF" "b", "a" + kFffd + "b"},
+                      SanitizeCase{"CutOffAtEnd", "a\xE2\x82", "a" + kFffd},
+                      SanitizeCase{"CutOffBeforeAscii", "\xF0\x9F\x98z", kFffd + "z"},
+                      SanitizeCase{"Overlong", "\xC0\xAF", kFffd + kFffd},
+                      SanitizeCase{"Surrogate", "\xED\xA0\x80", kFffd + kFffd + kFffd},
+                      SanitizeCase{"AboveUnicode", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
+                      SanitizeCase{"ReplacementCharKept", kFffd, kFffd},
+                      SanitizeCase{"ZeroByteKept", std::string("a\0b", 3), std::string("a\0b", 3)}),
+    [](const ::testing::TestParamInfo<SanitizeCase>& caseInfo) { return std::string(caseInfo.param.label); });
+
+TEST(FromUtf8Test, WritesDefaultCharacterForWhatTheCodePageLacks) {
+    const auto page = OpenCodePage("CP1251");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(posix::FromUtf8("Ж中\xFFz", *page), "\xC6??z");
+}
+
+// ---------------------------------------------------------------- version
+
+TEST(PosixVersionTest, AnExistingFileCarriesTheProgramVersion) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("marlox-version-probe-" + std::to_string(std::random_device{}()));
+    { std::ofstream(file) << "x"; }
+    const std::string version = GetFileVersionString(file);
+    std::filesystem::remove(file);
+    EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 3) << version;
+}
+
+}  // namespace
+}  // namespace marlox::platform

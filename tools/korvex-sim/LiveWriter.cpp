@@ -1,0 +1,55 @@
+#include "LiveWriter.h"
+
+#include <algorithm>
+
+#include "AccountNames.h"
+#include "LogLines.h"
+
+namespace marlox::sim {
+
+LiveWriter::LiveWriter(std::vector<AccountLog>& accounts, const DateFormat& format, std::uint64_t seed,
+                       GroundTruth& truth, std::ostream& report)
+    : accounts_(accounts), format_(format), random_(SimRandom::Derived(seed, 3, 0)), truth_(truth), report_(report) {}
+
+SimMoment LiveWriter::Stamp(SimMoment now) {
+    lastStamp_ = std::max(lastStamp_, now);
+    return lastStamp_;
+}
+
+bool LiveWriter::AppendLine(AccountLog& account, LogLine line) {
+    return account.Append({std::move(line)}, truth_, report_);
+}
+
+void LiveWriter::Start(SimMoment now) {
+    const SimMoment at = Stamp(now);
+    for (AccountLog& account : accounts_) {
+        if (!account.Stopped()) AppendLine(account, TaskHeaderLine(at, format_));
+    }
+}
+
+bool LiveWriter::AnyTaskRunning() const {
+    return std::any_of(accounts_.begin(), accounts_.end(), [](const AccountLog& a) { return !a.Stopped(); });
+}
+
+bool LiveWriter::Step(SimMoment now) {
+    std::vector<AccountLog*> running;
+    for (AccountLog& account : accounts_) {
+        if (!account.Stopped()) running.push_back(&account);
+    }
+    if (running.empty()) return false;
+    AccountLog& account = *running[random_.Below(running.size())];
+    const SimMoment at = Stamp(now);
+    const std::string login = MakeTargetLogin(random_);
+
+    if (random_.Chance(12)) {
+        static const std::vector<int> kPauses = {10, 30, 60};
+        const std::string status = random_.Chance(50) ? PauseText(random_.Pick(kPauses)) : std::string(kFetchingUsers);
+        if (!AppendLine(account, StatusLine(at, format_, status))) return AnyTaskRunning();
+    }
+    const auto roll = random_.Between(0, 99);
+    const ActionKind kind = roll < 45 ? ActionKind::Follow : roll < 85 ? ActionKind::Like : ActionKind::Unfollow;
+    AppendLine(account, ActionLine(at, format_, kind, login));
+    return AnyTaskRunning();
+}
+
+}  // namespace marlox::sim

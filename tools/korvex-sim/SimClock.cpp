@@ -1,0 +1,18 @@
+#include "SimClock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace marlox::sim {
+
+TDateTime SystemSimClock::LocalNow() { return FromLocal(platform::LocalNow()); }
+
+double SystemSimClock::Elapsed() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void SystemSimClock::Wait(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace marlox::sim

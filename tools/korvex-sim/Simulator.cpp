@@ -1,0 +1,149 @@
+#include "Simulator.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "AccountNames.h"
+#include "HistoryWriter.h"
+#include "platform/platform.h"
+
+namespace marlox::sim {
+
+namespace {
+constexpr double kTruthRefreshSeconds = 1.0;
+// Longest single wait, so a stop request is seen quickly.
+constexpr double kWaitSlice = 0.1;
+// Further behind schedule than this, the schedule restarts instead of
+// writing a burst to catch up.
+constexpr double kMaxLag = 1.0;
+
+std::vector<std::string> NamesOf(const SimOptions& options) {
+    return MakeAccountNames(options.accounts, options.seed);
+}
+}  // namespace
+
+Simulator::Simulator(const SimOptions& options, DateFormat format, SimClock& clock, std::ostream& report)
+    : options_(options),
+      format_(std::move(format)),
+      clock_(clock),
+      report_(report),
+      today_(DayOf(MomentFrom(clock.LocalNow()))),
+      truth_(NamesOf(options)) {
+    const std::vector<std::string> names = NamesOf(options);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        accounts_.emplace_back(i, names[i], AccountsDir() / platform::PathFromUtf8(names[i]) / "Log.txt");
+    }
+}
+
+std::filesystem::path Simulator::AccountsDir() const { return options_.appData / "Korvex" / "Accounts"; }
+
+SimMoment Simulator::Now() { return MomentFrom(clock_.LocalNow()); }
+
+void Simulator::PrepareAccounts() {
+    for (const AccountLog& account : accounts_) {
+        const std::filesystem::path folder = account.LogPath().parent_path();
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) throw SimError("cannot create " + platform::PathToUtf8(folder) + ": " + error.message());
+        if (!std::filesystem::exists(account.LogPath(), error)) continue;
+        if (!options_.replace)
+            throw SimError(platform::PathToUtf8(account.LogPath()) +
+                           " already exists; use --replace to write new logs over it");
+        std::filesystem::remove(account.LogPath(), error);
+        if (error)
+            throw SimError("cannot replace " + platform::PathToUtf8(account.LogPath()) + ": " + error.message());
+    }
+}
+
+void Simulator::WriteHistory(const StopRequested& stop) {
+    if (options_.historyDays <= 0) return;
+    for (AccountLog& account : accounts_) {
+        if (stop && stop()) return;
+        SimRandom random = SimRandom::Derived(options_.seed, 2, account.Index());
+        const auto tasks = PlanHistory(today_ - options_.historyDays, today_ - 1, format_, random);
+        sim::WriteHistory(account, tasks, truth_, report_);
+    }
+}
+
+void Simulator::StartLive() {
+    if (!live_) live_ = std::make_unique<LiveWriter>(accounts_, format_, options_.seed, truth_, report_);
+    live_->Start(Now());
+}
+
+bool Simulator::LiveStep() {
+    if (!live_) StartLive();
+    return live_->Step(Now());
+}
+
+void Simulator::RunLive(const StopRequested& stop) {
+    const auto stopped = [&] { return stop && stop(); };
+    StartLive();
+    const double begin = clock_.Elapsed();
+    const std::optional<double> end =
+        options_.duration ? std::optional<double>(begin + *options_.duration) : std::nullopt;
+    double scheduleStart = begin;
+    double lastTruth = begin;
+    for (long long done = 0; !stopped(); ++done) {
+        double due = scheduleStart + static_cast<double>(done) / options_.rate;
+        double now = clock_.Elapsed();
+        if (now - due > kMaxLag) {
+            scheduleStart = now - static_cast<double>(done) / options_.rate;
+            due = now;
+        }
+        while (now < due && !stopped() && (!end || now < *end)) {
+            double wait = std::min(due - now, kWaitSlice);
+            if (end) wait = std::min(wait, *end - now);
+            clock_.Wait(wait);
+            now = clock_.Elapsed();
+        }
+        if (stopped() || (end && now >= *end)) break;
+        if (!live_->Step(Now())) {
+            report_ << "all tasks stopped" << std::endl;
+            break;
+        }
+        if (options_.truthFile && clock_.Elapsed() - lastTruth >= kTruthRefreshSeconds) {
+            WriteTruth();
+            lastTruth = clock_.Elapsed();
+        }
+    }
+}
+
+void Simulator::WriteTruth() const {
+    if (!options_.truthFile) return;
+    try {
+        truth_.WriteFile(*options_.truthFile);
+    } catch (const std::exception& e) {
+        throw SimError(std::string("cannot write the truth file: ") + e.what());
+    }
+}
+
+int RunSimulator(const SimOptions& options, const DateFormat& format, SimClock& clock, std::ostream& out,
+                 std::ostream& err, const StopRequested& stop) {
+    try {
+        Simulator simulator(options, format, clock, out);
+        simulator.PrepareAccounts();
+        out << "korvex-sim: " << simulator.Accounts().size() << " accounts in "
+            << platform::PathToUtf8(simulator.AccountsDir()) << std::endl;
+        simulator.WriteHistory(stop);
+        simulator.WriteTruth();
+        out << "history written: " << options.historyDays << " days up to "
+            << FormatIsoDate(static_cast<TDateTime>(simulator.Today() - 1)) << std::endl;
+        if (!(options.duration && *options.duration == 0) && !(stop && stop())) {
+            out << "live: " << options.rate << " actions per second";
+            if (options.duration) {
+                out << " for " << *options.duration << " s" << std::endl;
+            } else {
+                out << " until stopped" << std::endl;
+            }
+            simulator.RunLive(stop);
+            simulator.WriteTruth();
+        }
+        out << "done" << std::endl;
+        return 0;
+    } catch (const SimError& e) {
+        err << "korvex-sim: " << e.what() << std::endl;
+        return 1;
+    }
+}
+
+}  // namespace marlox::sim

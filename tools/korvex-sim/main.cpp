@@ -1,0 +1,51 @@
+// korvex-sim: writes Korvex PRO account logs the way Korvex PRO does, for
+// trying Marlox out and for tests that compare its counts with the truth.
+
+#include <atomic>
+#include <csignal>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "SimClock.h"
+#include "SimOptions.h"
+#include "Simulator.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+extern "C" void RequestStop(int) { stopRequested.store(true); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace marlox::sim;
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ParsedArguments parsed = ParseSimArguments(args);
+    if (parsed.helpRequested) {
+        std::cout << UsageText();
+        return 0;
+    }
+    if (!parsed.options) {
+        std::cerr << "korvex-sim: " << parsed.error << "\n\n" << UsageText();
+        return 2;
+    }
+
+    // The current append is always finished; the loop sees the request
+    // between appends.
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
+    try {
+        const marlox::DateFormat format = ResolveDateFormat(*parsed.options, marlox::platform::UserRegionalFormat());
+        SystemSimClock clock;
+        return RunSimulator(*parsed.options, format, clock, std::cout, std::cerr,
+                            [] { return stopRequested.load(); });
+    } catch (const std::exception& e) {
+        std::cerr << "korvex-sim: " << e.what() << std::endl;
+        return 1;
+    }
+}
