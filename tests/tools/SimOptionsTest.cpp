@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "SimOptions.h"
+
+namespace marlox::sim {
+namespace {
+
+struct BadArguments {
+    std::vector<std::string> args;
+    std::string expectedInError;
+};
+
+class SimOptionsRejects : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(SimOptionsRejects, WithAMessageNamingTheProblem) {
+    const ParsedArguments parsed = ParseSimArguments(GetParam().args);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_FALSE(parsed.helpRequested);
+    EXPECT_NE(parsed.error.find(GetParam().expectedInError), std::string::npos) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimOptionsRejects,
+    ::testing::Values(BadArguments{{}, "--appdata"}, BadArguments{{"--accounts", "3"}, "--appdata"},
+                      BadArguments{{"--appdata", "x"}, "--accounts"},
+                      BadArguments{{"--appdata", "x", "--accounts", "0"}, "--accounts"},
+                      BadArguments{{"--appdata", "x", "--accounts", "1001"}, "--accounts"},
+                      BadArguments{{"--appdata", "x", "--accounts", "3x"}, "--accounts"},
+                      BadArguments{{"--appdata", "x", "--accounts"}, "needs a value"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--history-days", "-1"}, "--history-days"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--rate", "0"}, "--rate"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--rate", "nan"}, "--rate"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--duration", "-5"}, "--duration"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--seed", "-1"}, "--seed"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--date-format", "dd.MM/yyyy"}, "--date-format"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--date-format", "dd.MM"}, "--date-format"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--date-format", "dd.MMM.yyyy"}, "--date-format"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--time-separator", "::"}, "--time-separator"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--time-separator", "5"}, "--time-separator"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--accounts", "3"}, "twice"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "--colour"}, "unknown argument"},
+                      BadArguments{{"--appdata", "x", "--accounts", "2", "extra"}, "unknown argument"},
+                      BadArguments{{"--appdata", "", "--accounts", "2"}, "--appdata"}));
+
+TEST(SimOptionsAccepts, EveryOptionInBothSpellings) {
+    const ParsedArguments parsed =
+        ParseSimArguments({"--appdata", "dir", "--accounts=12", "--history-days", "30", "--rate=2.5", "--duration",
+                           "0", "--seed", "18446744073709551615", "--date-format=yyyy-MM-dd", "--time-separator",
+                           ".", "--truth", "t.txt", "--replace"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const SimOptions& o = *parsed.options;
+    EXPECT_EQ(o.appData, std::filesystem::path("dir"));
+    EXPECT_EQ(o.accounts, 12);
+    EXPECT_EQ(o.historyDays, 30);
+    EXPECT_DOUBLE_EQ(o.rate, 2.5);
+    EXPECT_EQ(o.duration, 0.0);
+    EXPECT_EQ(o.seed, 18446744073709551615ULL);
+    EXPECT_EQ(o.datePattern, "yyyy-MM-dd");
+    EXPECT_EQ(o.timeSeparator, '.');
+    EXPECT_EQ(o.truthFile, std::filesystem::path("t.txt"));
+    EXPECT_TRUE(o.replace);
+}
+
+TEST(SimOptionsAccepts, DefaultsForTheOptionalOnes) {
+    const ParsedArguments parsed = ParseSimArguments({"--accounts", "3", "--appdata", "dir"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->historyDays, 7);
+    EXPECT_FALSE(parsed.options->duration) << "runs until stopped";
+    EXPECT_FALSE(parsed.options->truthFile);
+    EXPECT_FALSE(parsed.options->replace);
+}
+
+TEST(SimOptionsAccepts, HelpWhereverItStands) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"--accounts", "0", "--help"}, {"--help", "--bogus"}}) {
+        const ParsedArguments parsed = ParseSimArguments(args);
+        EXPECT_TRUE(parsed.helpRequested);
+        EXPECT_FALSE(parsed.options);
+    }
+    EXPECT_FALSE(ParseSimArguments({"--appdata", "x", "--accounts", "1"}).helpRequested);
+}
+
+TEST(SimOptionsDateFormat, CommandLineOverridesTheUsersFormat) {
+    const platform::RegionalFormat user{"MM/dd/yy", '.'};
+    SimOptions options;
+    EXPECT_EQ(ResolveDateFormat(options, user).Pattern(), "MM/dd/yy");
+    EXPECT_EQ(ResolveDateFormat(options, user).TimeSeparator(), '.');
+    options.datePattern = "dd.MM.yyyy";
+    options.timeSeparator = ':';
+    EXPECT_EQ(ResolveDateFormat(options, user).FormatDate(EncodeDate(2016, 6, 16)), "16.06.2016");
+    EXPECT_EQ(ResolveDateFormat(options, user).TimeSeparator(), ':');
+}
+
+}  // namespace
+}  // namespace marlox::sim

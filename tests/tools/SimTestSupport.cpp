@@ -1,0 +1,95 @@
+#include "SimTestSupport.h"
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "accounts/Utf8.h"
+
+namespace marlox::sim::testing {
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> SplitCrLfLines(const std::string& text, bool& wellFormed) {
+    std::vector<std::string> lines;
+    wellFormed = true;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t end = text.find("\r\n", begin);
+        if (end == std::string::npos) {
+            wellFormed = false;
+            lines.push_back(text.substr(begin));
+            break;
+        }
+        std::string line = text.substr(begin, end - begin);
+        if (line.find_first_of("\r\n") != std::string::npos) wellFormed = false;
+        lines.push_back(std::move(line));
+        begin = end + 2;
+    }
+    return lines;
+}
+
+std::map<std::int64_t, DayCounts> CountLogByDay(const std::string& text, const DateFormat& format) {
+    std::map<std::int64_t, DayCounts> days;
+    std::optional<std::int64_t> day;
+    TDateTime lastTime = 0;
+    bool wellFormed = true;
+    for (const std::string& line : SplitCrLfLines(text, wellFormed)) {
+        const std::u16string wide = DecodeUtf8ToUtf16(line);
+        if (line.find("------- Запуск от") != std::string::npos) {
+            const auto date = format.ParseDate(std::u16string_view(wide).substr(24, 10));
+            if (!date) throw std::runtime_error("header date does not parse: " + line);
+            const auto number = static_cast<std::int64_t>(*date);
+            if (day != number) {
+                day = number;
+                lastTime = 0;
+            }
+        }
+        if (!wide.empty() && wide[0] == u'[') {
+            const auto time = format.ParseTime(std::u16string_view(wide).substr(1, 8));
+            if (!time) throw std::runtime_error("bracketed time does not parse: " + line);
+            if (!day) throw std::runtime_error("bracketed line before any header: " + line);
+            if (*time < lastTime) ++*day;
+            lastTime = *time;
+        }
+        if (!day) throw std::runtime_error("line before any header: " + line);
+        DayCounts& counts = days[*day];
+        if (line.find("Подписались") != std::string::npos) ++counts.follows;
+        if (line.find("Отписались") != std::string::npos) ++counts.unfollows;
+        if (line.find("Добавлен лайк") != std::string::npos) ++counts.likes;
+    }
+    return days;
+}
+
+TruthTable ParseTruthFile(const std::filesystem::path& file) {
+    TruthTable table;
+    std::istringstream in(ReadBytes(file));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::size_t begin = 0;
+        for (std::size_t end; (end = line.find(';', begin)) != std::string::npos; begin = end + 1)
+            fields.push_back(line.substr(begin, end - begin));
+        fields.push_back(line.substr(begin));
+        if (fields.size() != 5) throw std::runtime_error("truth line without five fields: " + line);
+        const auto date = ParseIsoDate(fields[1]);
+        if (!date) throw std::runtime_error("truth line with a bad date: " + line);
+        DayCounts counts{std::stoi(fields[2]), std::stoi(fields[3]), std::stoi(fields[4])};
+        table[fields[0]][static_cast<std::int64_t>(*date)] = counts;
+    }
+    return table;
+}
+
+}  // namespace marlox::sim::testing
+
+namespace marlox::sim {
+void PrintTo(const DayCounts& counts, std::ostream* out) {
+    *out << "{follows " << counts.follows << ", unfollows " << counts.unfollows << ", likes " << counts.likes << "}";
+}
+}  // namespace marlox::sim

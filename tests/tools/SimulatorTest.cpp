@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "AccountNames.h"
+#include "SimOptions.h"
+#include "SimTestSupport.h"
+#include "Simulator.h"
+#include "accounts/Utf8.h"
+#include "platform/platform.h"
+#include "support/TempDir.h"
+
+namespace marlox::sim {
+namespace {
+
+using testing::CountLogByDay;
+using testing::FakeClock;
+using testing::ParseTruthFile;
+using testing::ReadBytes;
+
+const TDateTime kNoon = EncodeDate(2016, 6, 16) + EncodeTime(12, 0, 0);
+const std::int64_t kToday = static_cast<std::int64_t>(EncodeDate(2016, 6, 16));
+
+DateFormat FixedFormat(const std::string& pattern = "dd.MM.yyyy", char separator = ':') {
+    return DateFormat(platform::RegionalFormat{pattern, separator});
+}
+
+SimOptions Options(const std::filesystem::path& appData, int accounts, int historyDays) {
+    SimOptions options;
+    options.appData = appData;
+    options.accounts = accounts;
+    options.historyDays = historyDays;
+    options.duration = 0;
+    options.seed = 42;
+    return options;
+}
+
+std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(platform::PathToUtf8(entry.path().filename()));
+    return names;
+}
+
+void ExpectTruthMatchesLogs(const Simulator& simulator, const std::filesystem::path& truthFile,
+                            const DateFormat& format) {
+    const auto truth = ParseTruthFile(truthFile);
+    ASSERT_EQ(truth.size(), simulator.Accounts().size());
+    for (const AccountLog& account : simulator.Accounts()) {
+        SCOPED_TRACE(account.Name());
+        const auto counted = CountLogByDay(ReadBytes(account.LogPath()), format);
+        ASSERT_TRUE(truth.count(account.Name()));
+        EXPECT_EQ(truth.at(account.Name()), counted);
+    }
+}
+
+int Actions(const DayCounts& counts) { return counts.follows + counts.unfollows + counts.likes; }
+
+TEST(SimulatorLayout, WritesOneLogPerAccountBelowTheGivenFolderOnly) {
+    marlox::testing::TempDir temp;
+    SimOptions options = Options(temp.Path() / "appdata", 5, 3);
+    options.truthFile = temp.Path() / "truth.txt";
+    FakeClock clock(kNoon);
+    std::ostringstream out, err;
+
+    ASSERT_EQ(RunSimulator(options, FixedFormat(), clock, out, err, {}), 0) << err.str();
+
+    const auto names = MakeAccountNames(5, 42);
+    EXPECT_EQ(FolderEntries(temp.Path()), (std::set<std::string>{"appdata", "truth.txt"}));
+    EXPECT_EQ(FolderEntries(temp.Path() / "appdata"), std::set<std::string>{"Korvex"});
+    EXPECT_EQ(FolderEntries(temp.Path() / "appdata" / "Korvex"), std::set<std::string>{"Accounts"});
+    const auto accountsDir = temp.Path() / "appdata" / "Korvex" / "Accounts";
+    EXPECT_EQ(FolderEntries(accountsDir), std::set<std::string>(names.begin(), names.end()));
+    for (const std::string& name : names) {
+        const auto folder = accountsDir / platform::PathFromUtf8(name);
+        EXPECT_EQ(FolderEntries(folder), std::set<std::string>{"Log.txt"}) << name;
+        EXPECT_GT(std::filesystem::file_size(folder / "Log.txt"), 0u) << name;
+    }
+}
+
+TEST(SimulatorNames, AreDistinctFolderSafeAndFollowTheSeed) {
+    for (int count : {1, 3, 10, 1000}) {
+        SCOPED_TRACE(count);
+        const auto names = MakeAccountNames(count, 7);
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+        EXPECT_EQ(names, MakeAccountNames(count, 7));
+        EXPECT_NE(names, MakeAccountNames(count, 8));
+        if (count >= 3) {
+            EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) { return HasCyrillicLetter(n); }));
+        }
+        for (const std::string& name : names) {
+            EXPECT_EQ(name.find_first_of("<>:\"/\\|?* ;"), std::string::npos) << name;
+            EXPECT_NE(name.back(), '.') << name;
+            EXPECT_EQ(SanitizeUtf8(name), name);
+        }
+    }
+}
+
+struct FormatCase {
+    std::string pattern;
+    char separator;
+};
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.pattern << " with '" << c.separator << "'"; }
+
+class SimulatorHistoryFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(SimulatorHistoryFormat, HeadersAndBracketedLinesSitWhereTheReaderLooks) {
+    const FormatCase& param = GetParam();
+    const DateFormat format = FixedFormat(param.pattern, param.separator);
+    marlox::testing::TempDir temp;
+    const int days = 10;
+    FakeClock clock(kNoon);
+    std::ostringstream report;
+    Simulator simulator(Options(temp.Path(), 3, days), format, clock, report);
+    simulator.PrepareAccounts();
+    simulator.WriteHistory({});
+
+    for (const AccountLog& account : simulator.Accounts()) {
+        SCOPED_TRACE(account.Name());
+        const std::string text = ReadBytes(account.LogPath());
+        EXPECT_EQ(SanitizeUtf8(text), text);
+        bool wellFormed = false;
+        const auto lines = testing::SplitCrLfLines(text, wellFormed);
+        EXPECT_TRUE(wellFormed);
+        std::set<std::int64_t> headerDays;
+        bool timeWentBack = false;
+        TDateTime lastTime = 0;
+        for (const std::string& line : lines) {
+            const std::u16string wide = DecodeUtf8ToUtf16(line);
+            if (line.rfind("------- Запуск от ", 0) == 0) {
+                ASSERT_EQ(wide.size(), 34u) << line;
+                const std::u16string_view hourMinute = std::u16string_view(wide).substr(18, 5);
+                EXPECT_TRUE(format.ParseTime(hourMinute) && hourMinute[2] == param.separator) << line;
+                EXPECT_EQ(wide[23], u' ') << line;
+                const auto date = format.ParseDate(std::u16string_view(wide).substr(24, 10));
+                ASSERT_TRUE(date) << line;
+                headerDays.insert(static_cast<std::int64_t>(*date));
+                lastTime = 0;
+            } else {
+                ASSERT_GE(wide.size(), 12u) << line;
+                EXPECT_EQ(wide[0], u'[') << line;
+                EXPECT_EQ(wide[9], u']') << line;
+                EXPECT_EQ(wide[10], u' ') << line;
+                const auto time = format.ParseTime(std::u16string_view(wide).substr(1, 8));
+                ASSERT_TRUE(time) << line;
+                EXPECT_EQ(wide[3], static_cast<char16_t>(param.separator)) << line;
+                timeWentBack = timeWentBack || *time < lastTime;
+                lastTime = *time;
+            }
+        }
+        std::set<std::int64_t> expectedDays;
+        for (std::int64_t day = kToday - days; day < kToday; ++day) expectedDays.insert(day);
+        EXPECT_EQ(headerDays, expectedDays);
+        EXPECT_TRUE(timeWentBack) << "no task runs past midnight";
+        const auto counted = CountLogByDay(text, format);
+        ASSERT_FALSE(counted.empty());
+        EXPECT_EQ(counted.begin()->first, kToday - days);
+        EXPECT_EQ(counted.rbegin()->first, kToday - 1) << "history reaches into today";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SimulatorHistoryFormat,
+                         ::testing::Values(FormatCase{"dd.MM.yyyy", ':'}, FormatCase{"yyyy-MM-dd", '.'},
+                                           FormatCase{"MM/dd/yyyy", ':'}));
+
+TEST(SimulatorTruth, MatchesTheLogsAcrossMidnightInTheLiveRun) {
+    marlox::testing::TempDir temp;
+    SimOptions options = Options(temp.Path() / "appdata", 4, 5);
+    options.truthFile = temp.Path() / "truth.txt";
+    options.rate = 2;
+    options.duration = 120;
+    const DateFormat format = FixedFormat();
+    FakeClock clock(EncodeDate(2016, 6, 16) + EncodeTime(23, 59, 0));
+    std::ostringstream report;
+    Simulator simulator(options, format, clock, report);
+    simulator.PrepareAccounts();
+    simulator.WriteHistory({});
+    simulator.RunLive({});
+    simulator.WriteTruth();
+
+    ExpectTruthMatchesLogs(simulator, *options.truthFile, format);
+    int today = 0, tomorrow = 0;
+    for (const auto& [name, days] : ParseTruthFile(*options.truthFile)) {
+        for (const auto& [day, counts] : days) {
+            EXPECT_LE(day, kToday + 1) << name;
+            if (day == kToday) today += Actions(counts);
+            if (day == kToday + 1) tomorrow += Actions(counts);
+        }
+    }
+    EXPECT_EQ(today + tomorrow, 240) << "2 actions a second for 120 seconds";
+    EXPECT_GT(today, 0);
+    EXPECT_GT(tomorrow, 0);
+}
+
+TEST(SimulatorTruth, IsWrittenWhenAStopIsRequested) {
+    marlox::testing::TempDir temp;
+    SimOptions options = Options(temp.Path() / "appdata", 3, 2);
+    options.truthFile = temp.Path() / "truth.txt";
+    options.duration.reset();
+    options.rate = 4;
+    FakeClock clock(kNoon);
+    std::ostringstream out, err;
+
+    const int code = RunSimulator(options, FixedFormat(), clock, out, err, [&] { return clock.Elapsed() >= 10; });
+
+    ASSERT_EQ(code, 0) << err.str();
+    int liveActions = 0;
+    for (const auto& [name, days] : ParseTruthFile(*options.truthFile)) {
+        if (days.count(kToday)) liveActions += Actions(days.at(kToday));
+    }
+    EXPECT_EQ(liveActions, 40) << "4 actions a second until the stop at 10 seconds";
+    FakeClock sameClock(kNoon);
+    std::ostringstream report;
+    Simulator rebuilt(options, FixedFormat(), sameClock, report);
+    ExpectTruthMatchesLogs(rebuilt, *options.truthFile, FixedFormat());
+}
+
+TEST(SimulatorHold, StopsOnlyTheHeldAccountsTask) {
+    marlox::testing::TempDir temp;
+    const DateFormat format = FixedFormat();
+    SimOptions options = Options(temp.Path(), 3, 1);
+    options.truthFile = temp.Path() / "truth.txt";
+    FakeClock clock(kNoon);
+    std::ostringstream report;
+    Simulator simulator(options, format, clock, report);
+    simulator.PrepareAccounts();
+    simulator.WriteHistory({});
+    simulator.StartLive();
+    for (int i = 0; i < 10; ++i) {
+        clock.Wait(1);
+        ASSERT_TRUE(simulator.LiveStep());
+    }
+
+    const AccountLog& held = simulator.Accounts()[1];
+    std::error_code error;
+    auto hold = platform::OpenLogHold(held.LogPath(), error);
+    ASSERT_TRUE(hold) << error.message();
+    std::vector<std::uintmax_t> sizesAtHold;
+    for (const AccountLog& account : simulator.Accounts()) sizesAtHold.push_back(std::filesystem::file_size(account.LogPath()));
+
+    for (int i = 0; i < 60; ++i) {
+        clock.Wait(1);
+        ASSERT_TRUE(simulator.LiveStep());
+    }
+    hold.reset();
+    for (int i = 0; i < 20; ++i) {
+        clock.Wait(1);
+        ASSERT_TRUE(simulator.LiveStep());
+    }
+
+    EXPECT_EQ(report.str(), "task stopped: " + held.Name() + ": log is held\n");
+    EXPECT_TRUE(held.Stopped());
+    EXPECT_EQ(std::filesystem::file_size(held.LogPath()), sizesAtHold[1]) << "written to after the hold";
+    for (std::size_t i : {std::size_t{0}, std::size_t{2}}) {
+        EXPECT_FALSE(simulator.Accounts()[i].Stopped());
+        EXPECT_GT(std::filesystem::file_size(simulator.Accounts()[i].LogPath()), sizesAtHold[i]);
+    }
+    simulator.WriteTruth();
+    ExpectTruthMatchesLogs(simulator, *options.truthFile, format);
+}
+
+TEST(SimulatorHold, LastStoppedTaskEndsTheLiveRun) {
+    marlox::testing::TempDir temp;
+    SimOptions options = Options(temp.Path(), 1, 1);
+    options.duration.reset();
+    FakeClock clock(kNoon);
+    std::ostringstream report;
+    Simulator simulator(options, FixedFormat(), clock, report);
+    simulator.PrepareAccounts();
+    simulator.WriteHistory({});
+    std::error_code error;
+    auto hold = platform::OpenLogHold(simulator.Accounts()[0].LogPath(), error);
+    ASSERT_TRUE(hold) << error.message();
+
+    simulator.RunLive({});
+
+    EXPECT_EQ(report.str(), "task stopped: " + simulator.Accounts()[0].Name() + ": log is held\nall tasks stopped\n");
+}
+
+TEST(SimulatorRerun, KeepsExistingLogsUnlessReplaceIsGivenAndRepeatsTheSameLogs) {
+    marlox::testing::TempDir temp;
+    SimOptions options = Options(temp.Path(), 3, 4);
+    std::ostringstream out, err;
+    FakeClock first(kNoon);
+    ASSERT_EQ(RunSimulator(options, FixedFormat(), first, out, err, {}), 0) << err.str();
+    const auto names = MakeAccountNames(3, 42);
+    const auto log = temp.Path() / "Korvex" / "Accounts" / platform::PathFromUtf8(names[0]) / "Log.txt";
+    const std::string firstRun = ReadBytes(log);
+
+    FakeClock second(kNoon + 0.25);
+    EXPECT_EQ(RunSimulator(options, FixedFormat(), second, out, err, {}), 1);
+    EXPECT_NE(err.str().find("--replace"), std::string::npos) << err.str();
+    EXPECT_EQ(ReadBytes(log), firstRun);
+
+    options.replace = true;
+    FakeClock third(kNoon + 0.25);
+    ASSERT_EQ(RunSimulator(options, FixedFormat(), third, out, err, {}), 0);
+    EXPECT_EQ(ReadBytes(log), firstRun) << "the same seed and day give the same history";
+}
+
+TEST(SimulatorAppendFailure, TellsAHoldApartFromOtherFailures) {
+    EXPECT_EQ(DescribeAppendFailure(std::make_error_code(std::errc::resource_unavailable_try_again)), "log is held");
+    EXPECT_NE(DescribeAppendFailure(std::make_error_code(std::errc::no_such_file_or_directory)), "log is held");
+    EXPECT_NE(DescribeAppendFailure(std::make_error_code(std::errc::no_space_on_device)), "log is held");
+}
+
+}  // namespace
+}  // namespace marlox::sim
