@@ -90,6 +90,20 @@ std::optional<TDateTime> DateFormat::ParseDateImpl(std::basic_string_view<Char> 
 
 template <typename Char>
 std::optional<TDateTime> DateFormat::ParseTimeImpl(std::basic_string_view<Char> text) const {
+    // The form every log line has, "hh:mm:ss", without the general walk.
+    if (text.size() == 8) {
+        const auto digit = [&](std::size_t i) { return text[i] >= Char('0') && text[i] <= Char('9'); };
+        const auto separator = static_cast<Char>(static_cast<unsigned char>(timeSeparator_));
+        if (digit(0) && digit(1) && text[2] == separator && digit(3) && digit(4) && text[5] == separator && digit(6) &&
+            digit(7)) {
+            const auto value = [&](std::size_t i) {
+                return static_cast<int>(text[i] - Char('0')) * 10 + static_cast<int>(text[i + 1] - Char('0'));
+            };
+            const int h = value(0), m = value(3), s = value(6);
+            if (h > 23 || m > 59 || s > 59) return std::nullopt;
+            return EncodeTime(h, m, s);
+        }
+    }
     std::array<int, 3> values{}, digits{};
     if (SplitDigitFields(TrimSpaces(text), timeSeparator_, 3, 2, values, digits) < 1) return std::nullopt;
     if (values[0] > 23 || values[1] > 59 || values[2] > 59) return std::nullopt;

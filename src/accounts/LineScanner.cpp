@@ -43,13 +43,19 @@ void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::
 
 bool IsBlank(unsigned char c) { return c <= 0x20; }
 
+// Every word is longer than eight bytes; most candidates differ in the first
+// eight, so those are compared as one number.
 bool Matches(const unsigned char* q, const unsigned char* end, std::string_view word) {
-    return static_cast<std::size_t>(end - q) >= word.size() && std::memcmp(q, word.data(), word.size()) == 0;
+    if (static_cast<std::size_t>(end - q) < word.size()) return false;
+    std::uint64_t have = 0, want = 0;
+    std::memcpy(&have, q, 8);
+    std::memcpy(&want, word.data(), 8);
+    return have == want && std::memcmp(q + 8, word.data() + 8, word.size() - 8) == 0;
 }
 
-// Bit i set when byte i of the block may start a line end, a zero byte, a
-// keyword ("П", "О" or "Д" in UTF-8) or the header's dashes.
-inline unsigned BlockMask(const unsigned char* p) {
+// Bit i set when byte i of the 16-byte block may start a line end, a zero
+// byte, a keyword ("П", "О" or "Д" in UTF-8) or the header's dashes.
+inline unsigned BlockMask16(const unsigned char* p) {
 #if MARLOX_SCAN_SSE2
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
@@ -75,7 +81,11 @@ inline unsigned BlockMask(const unsigned char* p) {
 #endif
 }
 
-inline int LowestBit(unsigned mask) {
+inline std::uint32_t BlockMask(const unsigned char* p) {
+    return BlockMask16(p) | (static_cast<std::uint32_t>(BlockMask16(p + 16)) << 16);
+}
+
+inline int LowestBit(std::uint32_t mask) {
 #if defined(__GNUC__) || defined(__clang__)
     return __builtin_ctz(mask);
 #else
@@ -99,10 +109,24 @@ const unsigned char* FindLineEnd(const unsigned char* p, const unsigned char* en
 
 // ------------------------------------------------------------ line facts
 
+// Characters 2 to 9 of a bracketed line; almost always plain ASCII, where
+// bytes and UTF-16 units coincide.
+void ExtractTimeText(const unsigned char* p, std::size_t n, ShortText& out) {
+    const std::size_t end = std::min<std::size_t>(n, 9);
+    bool ascii = true;
+    for (std::size_t i = 1; i < end; ++i) ascii = ascii && p[i] < 0x80;
+    if (!ascii) {
+        ExtractUnits(p, n, 1, 8, out);
+        return;
+    }
+    out.length = static_cast<std::uint8_t>(end - 1);
+    for (std::size_t i = 1; i < end; ++i) out.units[i - 1] = p[i];
+}
+
 void FactsFromTrimmed(const unsigned char* p, std::size_t n, LineFacts& facts) {
     if (n > 0 && p[0] == '[') {
         facts.bracketed = true;
-        ExtractUnits(p, n, 1, 8, facts.timeText);
+        ExtractTimeText(p, n, facts.timeText);
     }
     if (facts.header) ExtractUnits(p, n, 24, 10, facts.dateText);
 }
@@ -260,9 +284,9 @@ bool LineScanner::Scan(const unsigned char* data, std::size_t size) {
     const unsigned char* lineStart = p;
     unsigned flags = 0;
     bool hasZero = false;
-    for (const unsigned char* block = p; block < end; block += 16) {
-        unsigned mask = BlockMask(block);
-        if (end - block < 16) mask &= (1u << (end - block)) - 1u;
+    for (const unsigned char* block = p; block < end; block += 32) {
+        std::uint32_t mask = BlockMask(block);
+        if (end - block < 32) mask &= (std::uint32_t{1} << (end - block)) - 1u;
         while (mask != 0) {
             const unsigned char* q = block + LowestBit(mask);
             mask &= mask - 1;

@@ -83,7 +83,7 @@ public:
 // have kScanPadding readable bytes after its end.
 class LineScanner {
 public:
-    static constexpr std::size_t kScanPadding = 32;
+    static constexpr std::size_t kScanPadding = 64;
 
     LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, LineSink& sink);
 

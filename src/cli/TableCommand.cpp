@@ -53,7 +53,7 @@ TableArguments ParseArguments(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            if (arg == "-h") {
+            if (!optionsEnded && arg == "-h") {
                 parsed.help = true;
                 continue;
             }
