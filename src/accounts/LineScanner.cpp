@@ -6,7 +6,7 @@
 #include "accounts/Utf8.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define MARLOX_SCAN_SSE2 1
 #endif
 
@@ -85,6 +85,47 @@ inline std::uint32_t BlockMask(const unsigned char* p) {
     return BlockMask16(p) | (static_cast<std::uint32_t>(BlockMask16(p + 16)) << 16);
 }
 
+void ComputeMasksPortable(const unsigned char* p, std::size_t blocks, std::uint32_t* out) {
+    for (std::size_t i = 0; i < blocks; ++i) out[i] = BlockMask(p + 32 * i);
+}
+
+#if MARLOX_SCAN_SSE2 && (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define MARLOX_SCAN_AVX2 1
+// The same masks 32 bytes at a time, on processors that have AVX2.
+__attribute__((target("avx2"))) void ComputeMasksAvx2(const unsigned char* p, std::size_t blocks,
+                                                      std::uint32_t* out) {
+    const __m256i lineFeed = _mm256_set1_epi8('\n'), carriageReturn = _mm256_set1_epi8('\r');
+    const __m256i zero = _mm256_setzero_si256(), dash = _mm256_set1_epi8('-');
+    const __m256i lead = _mm256_set1_epi8(static_cast<char>(0xD0));
+    const __m256i pe = _mm256_set1_epi8(static_cast<char>(0x9F)), o = _mm256_set1_epi8(static_cast<char>(0x9E));
+    const __m256i de = _mm256_set1_epi8(static_cast<char>(0x94));
+    for (std::size_t i = 0; i < blocks; ++i, p += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i ends = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, lineFeed), _mm256_cmpeq_epi8(v, carriageReturn)),
+            _mm256_cmpeq_epi8(v, zero));
+        const __m256i capitals = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(next, pe), _mm256_cmpeq_epi8(next, o)), _mm256_cmpeq_epi8(next, de));
+        const __m256i words = _mm256_and_si256(_mm256_cmpeq_epi8(v, lead), capitals);
+        const __m256i dashes = _mm256_and_si256(_mm256_cmpeq_epi8(v, dash), _mm256_cmpeq_epi8(next, dash));
+        out[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(ends, words), dashes)));
+    }
+}
+#endif
+
+// Candidate masks of every 32-byte block of a chunk, in one tight pass.
+void ComputeMasks(const unsigned char* p, std::size_t blocks, std::uint32_t* out) {
+#if MARLOX_SCAN_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        ComputeMasksAvx2(p, blocks, out);
+        return;
+    }
+#endif
+    ComputeMasksPortable(p, blocks, out);
+}
+
 inline int LowestBit(std::uint32_t mask) {
 #if defined(__GNUC__) || defined(__clang__)
     return __builtin_ctz(mask);
@@ -114,7 +155,13 @@ const unsigned char* FindLineEnd(const unsigned char* p, const unsigned char* en
 void ExtractTimeText(const unsigned char* p, std::size_t n, ShortText& out) {
     const std::size_t end = std::min<std::size_t>(n, 9);
     bool ascii = true;
-    for (std::size_t i = 1; i < end; ++i) ascii = ascii && p[i] < 0x80;
+    if (end == 9) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, p + 1, 8);
+        ascii = (eight & 0x8080808080808080ull) == 0;
+    } else {
+        for (std::size_t i = 1; i < end; ++i) ascii = ascii && p[i] < 0x80;
+    }
     if (!ascii) {
         ExtractUnits(p, n, 1, 8, out);
         return;
@@ -284,8 +331,12 @@ bool LineScanner::Scan(const unsigned char* data, std::size_t size) {
     const unsigned char* lineStart = p;
     unsigned flags = 0;
     bool hasZero = false;
-    for (const unsigned char* block = p; block < end; block += 32) {
-        std::uint32_t mask = BlockMask(block);
+    const std::size_t blocks = (static_cast<std::size_t>(end - p) + 31) / 32;
+    if (masks_.size() < blocks) masks_.resize(blocks);
+    ComputeMasks(p, blocks, masks_.data());
+    std::size_t blockIndex = 0;
+    for (const unsigned char* block = p; block < end; block += 32, ++blockIndex) {
+        std::uint32_t mask = masks_[blockIndex];
         if (end - block < 32) mask &= (std::uint32_t{1} << (end - block)) - 1u;
         while (mask != 0) {
             const unsigned char* q = block + LowestBit(mask);

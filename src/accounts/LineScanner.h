@@ -11,12 +11,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlox {
 
 // Up to ten UTF-16 units cut out of a line.
 struct ShortText {
-    char16_t units[10] = {};
+    char16_t units[10];  // only the first `length` are set
     std::uint8_t length = 0;
     std::u16string_view View() const { return {units, length}; }
 };
@@ -105,6 +106,7 @@ private:
     std::uint64_t lineOffset_;    // file offset of the current line's first byte
     bool inLine_ = false;         // part of the current line went to the assembler
     bool afterCarriageReturn_ = false;
+    std::vector<std::uint32_t> masks_;  // candidate bits of each 32-byte block of the chunk
 };
 
 }  // namespace marlox

@@ -1,6 +1,7 @@
 #include "accounts/LogReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -18,8 +19,46 @@ void CountUp(std::int32_t& counter) {
     if (counter < std::numeric_limits<std::int32_t>::max()) ++counter;
 }
 
+// A bracketed time as seconds of the day: the usual "hh:mm:ss" directly,
+// anything else through the regional parser. -1 when it does not parse.
+int TimeSeconds(const ShortText& text, const DateFormat& format) {
+    if (text.length == 8) {
+        const char16_t* u = text.units;
+        const auto separator = static_cast<char16_t>(static_cast<unsigned char>(format.TimeSeparator()));
+        auto digit = [&](int i) { return u[i] >= u'0' && u[i] <= u'9'; };
+        if (digit(0) && digit(1) && u[2] == separator && digit(3) && digit(4) && u[5] == separator && digit(6) &&
+            digit(7)) {
+            const int h = (u[0] - u'0') * 10 + (u[1] - u'0');
+            const int m = (u[3] - u'0') * 10 + (u[4] - u'0');
+            const int sec = (u[6] - u'0') * 10 + (u[7] - u'0');
+            if (h > 23 || m > 59 || sec > 59) return -1;
+            return h * 3600 + m * 60 + sec;
+        }
+    }
+    const auto parsed = format.ParseTime(text.View());
+    if (!parsed) return -1;
+    return static_cast<int>(std::llround(*parsed * kSecondsPerDay));
+}
+
+// Seconds of the day as a fraction of a day; the same double as EncodeTime.
+TDateTime FromSeconds(int seconds) { return seconds / kSecondsPerDay; }
+
+// The latest moment of one kind of action, kept as day and second while the
+// read runs.
+struct LastAction {
+    TDateTime moment = 0;
+    TDateTime date = 0;
+    int seconds = -1;  // -1: no such action in this read yet
+
+    void Set(TDateTime dayDate, int daySeconds) {
+        date = dayDate;
+        seconds = daySeconds;
+    }
+    TDateTime Result() const { return seconds < 0 ? moment : date + FromSeconds(seconds); }
+};
+
 // The day counting of one read, on its own copy of the records from the
-// resume record on.
+// resume record on. The current day's time is kept in whole seconds.
 class DayCounter final : public LineSink {
 public:
     DayCounter(const DateFormat& format, const TDayEvents& resumeRecord, std::int64_t skipUntilLine,
@@ -40,7 +79,7 @@ public:
             TDayEvents& day = days.back();
             if (day.date == 0) {
                 day.date = *date;
-                day.time = 0;
+                seconds_ = 0;
                 day.startLine = lineIndex;
                 currentOffset_ = offset;
             } else if (*date != day.date) {
@@ -48,26 +87,31 @@ public:
             }
         }
         if (facts.bracketed) {
-            const auto time = format_.ParseTime(facts.timeText.View());
-            if (!time) return Stop(lineIndex);
-            if (*time < days.back().time) OpenDay(lineIndex, offset, days.back().date + 1);
-            days.back().time = *time;
+            const int time = TimeSeconds(facts.timeText, format_);
+            if (time < 0) return Stop(lineIndex);
+            if (time < seconds_) OpenDay(lineIndex, offset, days.back().date + 1);
+            seconds_ = time;
         }
-        TDayEvents& day = days.back();
-        if (facts.follow) {
-            CountUp(day.countAdd);
-            lastAdd = day.date + day.time;
-        }
-        if (facts.unfollow) {
-            CountUp(day.countDel);
-            lastDel = day.date + day.time;
-        }
-        if (facts.like) {
-            CountUp(day.countLike);
-            lastLike = day.date + day.time;
+        if (facts.follow | facts.unfollow | facts.like) {
+            TDayEvents& day = days.back();
+            if (facts.follow) {
+                CountUp(day.countAdd);
+                lastAdd.Set(day.date, seconds_);
+            }
+            if (facts.unfollow) {
+                CountUp(day.countDel);
+                lastDel.Set(day.date, seconds_);
+            }
+            if (facts.like) {
+                CountUp(day.countLike);
+                lastLike.Set(day.date, seconds_);
+            }
         }
         return true;
     }
+
+    // Puts the current day's time into its record; call once the scan is done.
+    void Close() { days.back().time = FromSeconds(seconds_); }
 
     std::uint64_t CurrentDayOffset() const { return currentOffset_; }
 
@@ -75,10 +119,11 @@ public:
     bool droppedOlderDays = false;
     bool reachedStart = false;
     std::int64_t badLine = -1;
-    TDateTime lastAdd = 0, lastDel = 0, lastLike = 0;
+    LastAction lastAdd, lastDel, lastLike;
 
 private:
     void OpenDay(std::int64_t lineIndex, std::uint64_t offset, TDateTime date) {
+        days.back().time = FromSeconds(seconds_);
         // Only the newest kMaxDays records are kept; trimming in batches keeps
         // a log of millions of days linear.
         if (days.size() >= 2 * static_cast<std::size_t>(kMaxDays)) {
@@ -89,6 +134,7 @@ private:
         day.startLine = lineIndex;
         day.date = date;
         days.push_back(day);
+        seconds_ = 0;
         currentOffset_ = offset;
     }
 
@@ -100,6 +146,7 @@ private:
     const DateFormat& format_;
     std::int64_t skipUntilLine_;
     std::uint64_t currentOffset_;
+    int seconds_ = 0;  // the current day's latest bracketed time; the resume record starts at midnight
 };
 
 std::string ReadHead(platform::SharedReadFile& file, std::uint64_t size) {
@@ -192,9 +239,9 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
             DayCounter counter(options_.format, resumeRecord, skipUntil, startOffset);
             counter.reachedStart = skipUntil == 0;
             if (!fresh) {
-                counter.lastAdd = account.lastAdd;
-                counter.lastDel = account.lastDel;
-                counter.lastLike = account.lastLike;
+                counter.lastAdd.moment = account.lastAdd;
+                counter.lastDel.moment = account.lastDel;
+                counter.lastLike.moment = account.lastLike;
             }
 
             LineScanner scanner(startLine, startOffset, counter);
@@ -225,6 +272,7 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
                 continue;
             }
 
+            counter.Close();
             std::vector<TDayEvents> merged;
             if (!fresh && !counter.droppedOlderDays) {
                 merged.reserve(static_cast<std::size_t>(resumeIndex) + counter.days.size());
@@ -236,9 +284,9 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
             }
             account.Events = std::move(merged);
             account.DateCount = static_cast<std::int32_t>(account.Events.size()) - 1;
-            account.lastAdd = counter.lastAdd;
-            account.lastDel = counter.lastDel;
-            account.lastLike = counter.lastLike;
+            account.lastAdd = counter.lastAdd.Result();
+            account.lastDel = counter.lastDel.Result();
+            account.lastLike = counter.lastLike.Result();
             account.resume.head = head;
             if (account.DateCount >= 1) {
                 account.resume.byteOffset = counter.CurrentDayOffset();

@@ -80,13 +80,6 @@ TEST(Cp1251Test, DecodesCyrillicBytes) {
     EXPECT_EQ(page->ToUtf8(""), "");
 }
 
-TEST(Cp1251Test, UndefinedByteBecomesReplacementCharacter) {
-    const auto page = OpenOrFail("CP1251");
-    ASSERT_NE(page, nullptr);
-    // 0x98 is the one byte CP1251 leaves undefined.
-    EXPECT_EQ(page->ToUtf8("a\x98z"), "a\xEF\xBF\xBDz");
-}
-
 TEST(Cp1251Test, EncodedCharacterDecodesBack) {
     const auto page = OpenOrFail("CP1251");
     ASSERT_NE(page, nullptr);

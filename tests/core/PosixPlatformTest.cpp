@@ -181,6 +181,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SanitizeCase{"ZeroByteKept", std::string("a\0b", 3), std::string("a\0b", 3)}),
     [](const ::testing::TestParamInfo<SanitizeCase>& caseInfo) { return std::string(caseInfo.param.label); });
 
+TEST(IconvCodePageTest, UndefinedByteBecomesReplacementCharacter) {
+    const auto page = OpenCodePage("CP1251");
+    ASSERT_NE(page, nullptr);
+    // iconv leaves 0x98 undefined in CP1251; Windows' own table need not.
+    EXPECT_EQ(page->ToUtf8("a\x98z"), "a\xEF\xBF\xBDz");
+}
+
+TEST(IconvCodePageTest, CutOffMultiByteCharacterBecomesOneReplacementCharacter) {
+    const auto page = OpenCodePage("SHIFT_JIS");
+    if (page == nullptr) GTEST_SKIP() << "no SHIFT_JIS converter here";
+    // "\x82\xA0" is HIRAGANA LETTER A; the lone lead byte after it is cut off.
+    EXPECT_EQ(page->ToUtf8("\x82\xA0\x82"), "\xE3\x81\x82\xEF\xBF\xBD");
+    EXPECT_EQ(page->EncodeChar(U'\u3042'), "\x82\xA0");
+}
+
 TEST(FromUtf8Test, WritesDefaultCharacterForWhatTheCodePageLacks) {
     const auto page = OpenCodePage("CP1251");
     ASSERT_NE(page, nullptr);

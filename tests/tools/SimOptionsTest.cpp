@@ -21,32 +21,32 @@ TEST_P(SimOptionsRejects, WithAMessageNamingTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimOptionsRejects,
-    ::testing::Values(BadArguments{{}, "--appdata"}, BadArguments{{"--accounts", "3"}, "--appdata"},
-                      BadArguments{{"--appdata", "x"}, "--accounts"},
-                      BadArguments{{"--appdata", "x", "--accounts", "0"}, "--accounts"},
-                      BadArguments{{"--appdata", "x", "--accounts", "1001"}, "--accounts"},
-                      BadArguments{{"--appdata", "x", "--accounts", "3x"}, "--accounts"},
-                      BadArguments{{"--appdata", "x", "--accounts"}, "needs a value"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--history-days", "-1"}, "--history-days"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--rate", "0"}, "--rate"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--rate", "nan"}, "--rate"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--duration", "-5"}, "--duration"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--seed", "-1"}, "--seed"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--date-format", "dd.MM/yyyy"}, "--date-format"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--date-format", "dd.MM"}, "--date-format"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--date-format", "dd.MMM.yyyy"}, "--date-format"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--time-separator", "::"}, "--time-separator"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--time-separator", "5"}, "--time-separator"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--accounts", "3"}, "twice"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "--colour"}, "unknown argument"},
-                      BadArguments{{"--appdata", "x", "--accounts", "2", "extra"}, "unknown argument"},
-                      BadArguments{{"--appdata", "", "--accounts", "2"}, "--appdata"}));
+    ::testing::Values(
+        BadArguments{{}, "--appdata"}, BadArguments{{"--accounts", "3"}, "--appdata"},
+        BadArguments{{"--appdata", "x"}, "--accounts"},
+        BadArguments{{"--appdata", "x", "--accounts", "0"}, "--accounts"},
+        BadArguments{{"--appdata", "x", "--accounts", "1001"}, "--accounts"},
+        BadArguments{{"--appdata", "x", "--accounts", "3x"}, "--accounts"},
+        BadArguments{{"--appdata", "x", "--accounts"}, "needs a value"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--history-days", "-1"}, "--history-days"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--rate", "0"}, "--rate"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--rate", "nan"}, "--rate"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--duration", "-5"}, "--duration"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--seed", "-1"}, "--seed"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--date-format", "dd.MM/yyyy"}, "--date-format"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--date-format", "dd.MM"}, "--date-format"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--date-format", "dd.MMM.yyyy"}, "--date-format"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--time-separator", "::"}, "--time-separator"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--time-separator", "5"}, "--time-separator"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--accounts", "3"}, "twice"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--colour"}, "unknown argument"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "extra"}, "unknown argument"},
+        BadArguments{{"--appdata", "", "--accounts", "2"}, "--appdata"}));
 
 TEST(SimOptionsAccepts, EveryOptionInBothSpellings) {
-    const ParsedArguments parsed =
-        ParseSimArguments({"--appdata", "dir", "--accounts=12", "--history-days", "30", "--rate=2.5", "--duration",
-                           "0", "--seed", "18446744073709551615", "--date-format=yyyy-MM-dd", "--time-separator",
-                           ".", "--truth", "t.txt", "--replace"});
+    const ParsedArguments parsed = ParseSimArguments(
+        {"--appdata", "dir", "--accounts=12", "--history-days", "30", "--rate=2.5", "--duration", "0", "--seed",
+         "18446744073709551615", "--date-format=yyyy-MM-dd", "--time-separator", ".", "--truth", "t.txt", "--replace"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const SimOptions& o = *parsed.options;
     EXPECT_EQ(o.appData, std::filesystem::path("dir"));

@@ -89,7 +89,8 @@ TEST(SimulatorNames, AreDistinctFolderSafeAndFollowTheSeed) {
         EXPECT_EQ(names, MakeAccountNames(count, 7));
         EXPECT_NE(names, MakeAccountNames(count, 8));
         if (count >= 3) {
-            EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) { return HasCyrillicLetter(n); }));
+            EXPECT_TRUE(
+                std::any_of(names.begin(), names.end(), [](const std::string& n) { return HasCyrillicLetter(n); }));
         }
         for (const std::string& name : names) {
             EXPECT_EQ(name.find_first_of("<>:\"/\\|?* ;"), std::string::npos) << name;
@@ -239,7 +240,8 @@ TEST(SimulatorHold, StopsOnlyTheHeldAccountsTask) {
     auto hold = platform::OpenLogHold(held.LogPath(), error);
     ASSERT_TRUE(hold) << error.message();
     std::vector<std::uintmax_t> sizesAtHold;
-    for (const AccountLog& account : simulator.Accounts()) sizesAtHold.push_back(std::filesystem::file_size(account.LogPath()));
+    for (const AccountLog& account : simulator.Accounts())
+        sizesAtHold.push_back(std::filesystem::file_size(account.LogPath()));
 
     for (int i = 0; i < 60; ++i) {
         clock.Wait(1);

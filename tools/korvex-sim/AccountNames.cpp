@@ -6,16 +6,16 @@ namespace marlox::sim {
 
 namespace {
 
-const std::vector<std::string> kLatinFirst = {
-    "anna", "maria", "olga", "elena", "dmitry", "alex", "ivan", "sergey", "katya", "nastya",
-    "max", "artem", "polina", "kirill", "vika", "denis", "yulia", "roman", "sofia", "egor"};
-const std::vector<std::string> kLatinWord = {
-    "smirnova", "ivanov", "petrova", "volkov", "sokolova", "photo", "travel", "style", "beauty", "fitness",
-    "shop", "art", "design", "life", "food", "moscow", "spb", "studio", "blog", "home"};
-const std::vector<std::string> kCyrillicFirst = {
-    "анна", "мария", "ольга", "дмитрий", "иван", "катя", "настя", "полина", "кирилл", "юлия"};
-const std::vector<std::string> kCyrillicWord = {
-    "фото", "стиль", "дизайн", "путешествия", "мода", "кухня", "студия", "блог", "уют", "спорт"};
+const std::vector<std::string> kLatinFirst = {"anna",   "maria", "olga",   "elena", "dmitry", "alex",   "ivan",
+                                              "sergey", "katya", "nastya", "max",   "artem",  "polina", "kirill",
+                                              "vika",   "denis", "yulia",  "roman", "sofia",  "egor"};
+const std::vector<std::string> kLatinWord = {"smirnova", "ivanov", "petrova", "volkov", "sokolova", "photo",  "travel",
+                                             "style",    "beauty", "fitness", "shop",   "art",      "design", "life",
+                                             "food",     "moscow", "spb",     "studio", "blog",     "home"};
+const std::vector<std::string> kCyrillicFirst = {"анна", "мария", "ольга",  "дмитрий", "иван",
+                                                 "катя", "настя", "полина", "кирилл",  "юлия"};
+const std::vector<std::string> kCyrillicWord = {"фото",  "стиль",  "дизайн", "путешествия", "мода",
+                                                "кухня", "студия", "блог",   "уют",         "спорт"};
 const std::vector<std::string> kSeparators = {"_", ".", "", "_"};
 
 std::string TwoDigits(SimRandom& random) {
@@ -27,10 +27,14 @@ std::string ComposeLogin(SimRandom& random, const std::vector<std::string>& firs
                          const std::vector<std::string>& words) {
     const std::string& separator = random.Pick(kSeparators);
     switch (random.Below(4)) {
-        case 0: return random.Pick(firsts) + separator + random.Pick(words);
-        case 1: return random.Pick(words) + separator + random.Pick(firsts);
-        case 2: return random.Pick(firsts) + "_" + random.Pick(words) + TwoDigits(random);
-        default: return random.Pick(firsts) + separator + random.Pick(words) + "." + TwoDigits(random);
+        case 0:
+            return random.Pick(firsts) + separator + random.Pick(words);
+        case 1:
+            return random.Pick(words) + separator + random.Pick(firsts);
+        case 2:
+            return random.Pick(firsts) + "_" + random.Pick(words) + TwoDigits(random);
+        default:
+            return random.Pick(firsts) + separator + random.Pick(words) + "." + TwoDigits(random);
     }
 }
 

@@ -15,9 +15,15 @@ void GroundTruth::NoteLine(std::size_t account, std::int64_t day, const std::opt
     DayCounts& counts = days_.at(account)[day];
     if (!action) return;
     switch (*action) {
-        case ActionKind::Follow: ++counts.follows; break;
-        case ActionKind::Unfollow: ++counts.unfollows; break;
-        case ActionKind::Like: ++counts.likes; break;
+        case ActionKind::Follow:
+            ++counts.follows;
+            break;
+        case ActionKind::Unfollow:
+            ++counts.unfollows;
+            break;
+        case ActionKind::Like:
+            ++counts.likes;
+            break;
     }
 }
 

@@ -31,9 +31,12 @@ TaskProfile PickProfile(SimRandom& random) {
 
 ActionKind MainAction(TaskProfile profile) {
     switch (profile) {
-        case TaskProfile::FollowAndLike: return ActionKind::Follow;
-        case TaskProfile::Likes: return ActionKind::Like;
-        case TaskProfile::Unfollow: return ActionKind::Unfollow;
+        case TaskProfile::FollowAndLike:
+            return ActionKind::Follow;
+        case TaskProfile::Likes:
+            return ActionKind::Like;
+        case TaskProfile::Unfollow:
+            return ActionKind::Unfollow;
     }
     return ActionKind::Follow;
 }
@@ -118,8 +121,8 @@ std::vector<TaskBlock> PlanHistory(std::int64_t firstDay, std::int64_t lastDay, 
         const SimMoment dayEnd = dayStart + kSecondsPerDay - 1;
         const bool crossing = crossesMidnight[static_cast<std::size_t>(day - firstDay)];
         const auto taskCount = random.Between(1, 3);
-        SimMoment t = std::max(cursor + random.Between(10 * kMinute, kHour),
-                               dayStart + random.Between(6 * kHour, 10 * kHour));
+        SimMoment t =
+            std::max(cursor + random.Between(10 * kMinute, kHour), dayStart + random.Between(6 * kHour, 10 * kHour));
 
         if (taskCount == 1 && !crossing && random.Chance(10)) {
             tasks.push_back(PlanFailedTask(t, format, random));

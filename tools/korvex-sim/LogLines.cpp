@@ -8,8 +8,8 @@ namespace {
 std::string BracketedTime(SimMoment at, char separator) {
     const int second = SecondOfDay(at);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "[%02d%c%02d%c%02d]", second / 3600, separator, second / 60 % 60,
-                  separator, second % 60);
+    std::snprintf(buffer, sizeof buffer, "[%02d%c%02d%c%02d]", second / 3600, separator, second / 60 % 60, separator,
+                  second % 60);
     return buffer;
 }
 }  // namespace
@@ -35,9 +35,15 @@ LogLine StatusLine(SimMoment at, const DateFormat& format, std::string_view text
 LogLine ActionLine(SimMoment at, const DateFormat& format, ActionKind kind, std::string_view targetLogin) {
     std::string text(ActionKeyword(kind));
     switch (kind) {
-        case ActionKind::Follow: text += " на пользователя @"; break;
-        case ActionKind::Unfollow: text += " от пользователя @"; break;
-        case ActionKind::Like: text += " пользователю @"; break;
+        case ActionKind::Follow:
+            text += " на пользователя @";
+            break;
+        case ActionKind::Unfollow:
+            text += " от пользователя @";
+            break;
+        case ActionKind::Like:
+            text += " пользователю @";
+            break;
     }
     text += targetLogin;
     LogLine line = StatusLine(at, format, text);
@@ -47,9 +53,12 @@ LogLine ActionLine(SimMoment at, const DateFormat& format, ActionKind kind, std:
 
 std::string_view ActionKeyword(ActionKind kind) {
     switch (kind) {
-        case ActionKind::Follow: return "Подписались";
-        case ActionKind::Unfollow: return "Отписались";
-        case ActionKind::Like: return "Добавлен лайк";
+        case ActionKind::Follow:
+            return "Подписались";
+        case ActionKind::Unfollow:
+            return "Отписались";
+        case ActionKind::Like:
+            return "Добавлен лайк";
     }
     return {};
 }

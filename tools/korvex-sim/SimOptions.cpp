@@ -102,9 +102,9 @@ ParsedArguments ParseSimArguments(const std::vector<std::string>& args) {
                 options.replace = true;
                 continue;
             }
-            static const std::vector<std::string> kValued = {"--appdata", "--accounts", "--history-days", "--rate",
-                                                             "--duration", "--seed", "--date-format",
-                                                             "--time-separator", "--truth"};
+            static const std::vector<std::string> kValued = {"--appdata",     "--accounts",       "--history-days",
+                                                             "--rate",        "--duration",       "--seed",
+                                                             "--date-format", "--time-separator", "--truth"};
             bool known = false;
             for (const std::string& option : kValued) known = known || option == name;
             if (!known) throw Failure{"unknown argument: " + args[i]};
@@ -143,8 +143,10 @@ ParsedArguments ParseSimArguments(const std::vector<std::string>& args) {
                 options.seed = *s;
             } else if (name == "--date-format") {
                 if (!IsUsableDatePattern(value))
-                    throw Failure{"--date-format must be day, month and year (d or dd, M or MM, yy or yyyy) "
-                                  "joined by one separator, such as dd.MM.yyyy: " + value};
+                    throw Failure{
+                        "--date-format must be day, month and year (d or dd, M or MM, yy or yyyy) "
+                        "joined by one separator, such as dd.MM.yyyy: " +
+                        value};
                 options.datePattern = value;
             } else if (name == "--time-separator") {
                 if (!IsUsableTimeSeparator(value))

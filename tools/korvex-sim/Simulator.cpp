@@ -16,20 +16,19 @@ constexpr double kWaitSlice = 0.1;
 // Further behind schedule than this, the schedule restarts instead of
 // writing a burst to catch up.
 constexpr double kMaxLag = 1.0;
-
-std::vector<std::string> NamesOf(const SimOptions& options) {
-    return MakeAccountNames(options.accounts, options.seed);
-}
 }  // namespace
 
 Simulator::Simulator(const SimOptions& options, DateFormat format, SimClock& clock, std::ostream& report)
+    : Simulator(options, std::move(format), clock, report, MakeAccountNames(options.accounts, options.seed)) {}
+
+Simulator::Simulator(const SimOptions& options, DateFormat format, SimClock& clock, std::ostream& report,
+                     const std::vector<std::string>& names)
     : options_(options),
       format_(std::move(format)),
       clock_(clock),
       report_(report),
       today_(DayOf(MomentFrom(clock.LocalNow()))),
-      truth_(NamesOf(options)) {
-    const std::vector<std::string> names = NamesOf(options);
+      truth_(names) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         accounts_.emplace_back(i, names[i], AccountsDir() / platform::PathFromUtf8(names[i]) / "Log.txt");
     }
@@ -40,18 +39,23 @@ std::filesystem::path Simulator::AccountsDir() const { return options_.appData /
 SimMoment Simulator::Now() { return MomentFrom(clock_.LocalNow()); }
 
 void Simulator::PrepareAccounts() {
+    // Everything is checked before anything is made, so a refused run leaves
+    // the folder as it was.
+    if (!options_.replace) {
+        for (const AccountLog& account : accounts_) {
+            std::error_code error;
+            if (std::filesystem::exists(account.LogPath(), error))
+                throw SimError(platform::PathToUtf8(account.LogPath()) +
+                               " already exists; use --replace to write new logs over it");
+        }
+    }
     for (const AccountLog& account : accounts_) {
         const std::filesystem::path folder = account.LogPath().parent_path();
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) throw SimError("cannot create " + platform::PathToUtf8(folder) + ": " + error.message());
-        if (!std::filesystem::exists(account.LogPath(), error)) continue;
-        if (!options_.replace)
-            throw SimError(platform::PathToUtf8(account.LogPath()) +
-                           " already exists; use --replace to write new logs over it");
         std::filesystem::remove(account.LogPath(), error);
-        if (error)
-            throw SimError("cannot replace " + platform::PathToUtf8(account.LogPath()) + ": " + error.message());
+        if (error) throw SimError("cannot replace " + platform::PathToUtf8(account.LogPath()) + ": " + error.message());
     }
 }
 
@@ -126,8 +130,10 @@ int RunSimulator(const SimOptions& options, const DateFormat& format, SimClock& 
             << platform::PathToUtf8(simulator.AccountsDir()) << std::endl;
         simulator.WriteHistory(stop);
         simulator.WriteTruth();
-        out << "history written: " << options.historyDays << " days up to "
-            << FormatIsoDate(static_cast<TDateTime>(simulator.Today() - 1)) << std::endl;
+        if (options.historyDays > 0) {
+            out << "history written: " << options.historyDays << " days up to "
+                << FormatIsoDate(static_cast<TDateTime>(simulator.Today() - 1)) << std::endl;
+        }
         if (!(options.duration && *options.duration == 0) && !(stop && stop())) {
             out << "live: " << options.rate << " actions per second";
             if (options.duration) {

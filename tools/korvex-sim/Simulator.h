@@ -49,6 +49,8 @@ public:
     const GroundTruth& Truth() const { return truth_; }
 
 private:
+    Simulator(const SimOptions& options, DateFormat format, SimClock& clock, std::ostream& report,
+              const std::vector<std::string>& names);
     SimMoment Now();
 
     SimOptions options_;

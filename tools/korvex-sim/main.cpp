@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
     try {
         const marlox::DateFormat format = ResolveDateFormat(*parsed.options, marlox::platform::UserRegionalFormat());
         SystemSimClock clock;
-        return RunSimulator(*parsed.options, format, clock, std::cout, std::cerr,
-                            [] { return stopRequested.load(); });
+        return RunSimulator(*parsed.options, format, clock, std::cout, std::cerr, [] { return stopRequested.load(); });
     } catch (const std::exception& e) {
         std::cerr << "korvex-sim: " << e.what() << std::endl;
         return 1;
