@@ -272,8 +272,12 @@ void LineAssembler::Finish(LineFacts& facts) {
 
 // ------------------------------------------------------------ scanner
 
-LineScanner::LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, LineSink& sink)
-    : sink_(sink), lineIndex_(firstLineIndex), streamOffset_(firstOffset), lineOffset_(firstOffset) {}
+LineScanner::LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, LineSink& sink, char timeSeparator)
+    : sink_(sink),
+      timeSeparator_(static_cast<unsigned char>(timeSeparator)),
+      lineIndex_(firstLineIndex),
+      streamOffset_(firstOffset),
+      lineOffset_(firstOffset) {}
 
 bool LineScanner::EmitAssembled() {
     LineFacts facts;
@@ -289,7 +293,24 @@ bool LineScanner::EmitFast(const unsigned char* begin, const unsigned char* end,
     facts.follow = (flags & kFollowFlag) != 0;
     facts.unfollow = (flags & kUnfollowFlag) != 0;
     facts.like = (flags & kLikeFlag) != 0;
-    FactsFromTrimmed(begin, static_cast<std::size_t>(end - begin), facts);
+    const std::size_t n = static_cast<std::size_t>(end - begin);
+    if (n >= 9 && begin[0] == '[') {
+        // "[hh:mm:ss": digits and separators are ASCII, so bytes 1 to 8 are
+        // characters 2 to 9.
+        const unsigned char* t = begin + 1;
+        auto digit = [](unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; };
+        if (digit(t[0]) && digit(t[1]) && t[2] == timeSeparator_ && digit(t[3]) && digit(t[4]) &&
+            t[5] == timeSeparator_ && digit(t[6]) && digit(t[7])) {
+            facts.bracketed = true;
+            const int h = (t[0] - '0') * 10 + (t[1] - '0');
+            const int m = (t[3] - '0') * 10 + (t[4] - '0');
+            const int sec = (t[6] - '0') * 10 + (t[7] - '0');
+            facts.timeSeconds = h > 23 || m > 59 || sec > 59 ? LineFacts::kTimeInvalid : h * 3600 + m * 60 + sec;
+            if (facts.header) ExtractUnits(begin, n, 24, 10, facts.dateText);
+            return sink_.OnLine(lineIndex_++, lineOffset_, facts);
+        }
+    }
+    FactsFromTrimmed(begin, n, facts);
     return sink_.OnLine(lineIndex_++, lineOffset_, facts);
 }
 

@@ -30,6 +30,12 @@ struct LineFacts {
     bool like = false;       // "Добавлен лайк"
     ShortText dateText;      // characters 25 to 34 of the trimmed line
     ShortText timeText;      // characters 2 to 9 of the trimmed line
+    // The bracketed time already read as seconds of the day when it has the
+    // usual "hh:mm:ss" form: kTimeNotRead means use timeText, kTimeInvalid
+    // that the form matched but the value is no time of day.
+    static constexpr int kTimeNotRead = -2;
+    static constexpr int kTimeInvalid = -1;
+    int timeSeconds = kTimeNotRead;
 };
 
 // The byte strings the scanner looks for.
@@ -86,7 +92,8 @@ class LineScanner {
 public:
     static constexpr std::size_t kScanPadding = 64;
 
-    LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, LineSink& sink);
+    // `timeSeparator` lets the scanner read the usual "[hh:mm:ss" itself.
+    LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, LineSink& sink, char timeSeparator = ':');
 
     // Scans the next chunk of the file. Returns false when the sink stopped.
     bool Scan(const unsigned char* data, std::size_t size);
@@ -100,6 +107,7 @@ private:
     bool EmitFast(const unsigned char* begin, const unsigned char* end, unsigned flags);
 
     LineSink& sink_;
+    unsigned char timeSeparator_;
     LineAssembler assembler_;
     std::int64_t lineIndex_;
     std::uint64_t streamOffset_;  // file offset of the next chunk's first byte

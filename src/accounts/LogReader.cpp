@@ -87,7 +87,8 @@ public:
             }
         }
         if (facts.bracketed) {
-            const int time = TimeSeconds(facts.timeText, format_);
+            const int time = facts.timeSeconds == LineFacts::kTimeNotRead ? TimeSeconds(facts.timeText, format_)
+                                                                           : facts.timeSeconds;
             if (time < 0) return Stop(lineIndex);
             if (time < seconds_) OpenDay(lineIndex, offset, days.back().date + 1);
             seconds_ = time;
@@ -244,7 +245,7 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
                 counter.lastLike.moment = account.lastLike;
             }
 
-            LineScanner scanner(startLine, startOffset, counter);
+            LineScanner scanner(startLine, startOffset, counter, options_.format.TimeSeparator());
             const std::size_t bufferSize =
                 static_cast<std::size_t>(std::min<std::uint64_t>(options_.chunkSize, std::max<std::uint64_t>(size - std::min(size, startOffset), 1)));
             std::vector<unsigned char> buffer(bufferSize + LineScanner::kScanPadding);
