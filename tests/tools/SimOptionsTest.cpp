@@ -41,7 +41,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--appdata", "x", "--accounts", "2", "--accounts", "3"}, "twice"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--colour"}, "unknown argument"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "extra"}, "unknown argument"},
-        BadArguments{{"--appdata", "", "--accounts", "2"}, "--appdata"}));
+        BadArguments{{"--appdata", "", "--accounts", "2"}, "--appdata"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a:1:2"}, "NAME:FOLLOWS:UNFOLLOWS:LIKES"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a:1:2:3:4"}, "NAME:FOLLOWS"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", ":1:2:3"}, "folder name"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a/b:1:2:3"}, "folder name"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "..:1:2:3"}, "folder name"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a:1:-2:3"}, "0 to 1000000"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a:1:2:1000001"}, "0 to 1000000"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a:x:2:3"}, "0 to 1000000"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a:1:2:3", "--over-limit=a:4:5:6"},
+                     "twice"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "0"}, "--restart-after"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "-1"}, "--restart-after"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "inf"}, "--restart-after"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "86401"}, "--restart-after"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "1", "--restart-after", "2"},
+                     "twice"}));
 
 TEST(SimOptionsAccepts, EveryOptionInBothSpellings) {
     const ParsedArguments parsed = ParseSimArguments(
@@ -61,6 +77,16 @@ TEST(SimOptionsAccepts, EveryOptionInBothSpellings) {
     EXPECT_TRUE(o.replace);
 }
 
+TEST(SimOptionsAccepts, OverLimitAccountsInTheOrderGivenAndARestartPause) {
+    const ParsedArguments parsed =
+        ParseSimArguments({"--appdata", "dir", "--accounts", "1", "--over-limit", "alpha.one:1001:0:5",
+                           "--restart-after", "2.5", "--over-limit=Вася_2:0:1001:1000000"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->overLimit, (std::vector<OverLimitAccount>{{"alpha.one", 1001, 0, 5},
+                                                                        {"Вася_2", 0, 1001, 1000000}}));
+    EXPECT_EQ(parsed.options->restartAfter, 2.5);
+}
+
 TEST(SimOptionsAccepts, DefaultsForTheOptionalOnes) {
     const ParsedArguments parsed = ParseSimArguments({"--accounts", "3", "--appdata", "dir"});
     ASSERT_TRUE(parsed.options) << parsed.error;
@@ -68,6 +94,8 @@ TEST(SimOptionsAccepts, DefaultsForTheOptionalOnes) {
     EXPECT_FALSE(parsed.options->duration) << "runs until stopped";
     EXPECT_FALSE(parsed.options->truthFile);
     EXPECT_FALSE(parsed.options->replace);
+    EXPECT_TRUE(parsed.options->overLimit.empty());
+    EXPECT_FALSE(parsed.options->restartAfter) << "a stopped task stays stopped";
 }
 
 TEST(SimOptionsAccepts, HelpWhereverItStands) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 
@@ -8,8 +9,11 @@
 #include "SimOptions.h"
 #include "SimTestSupport.h"
 #include "Simulator.h"
+#include "accounts/LogReader.h"
 #include "accounts/Utf8.h"
+#include "limits/LimitCheck.h"
 #include "platform/platform.h"
+#include "support/CaseName.h"
 #include "support/TempDir.h"
 
 namespace marlox::sim {
@@ -307,6 +311,154 @@ TEST(SimulatorAppendFailure, TellsAHoldApartFromOtherFailures) {
     EXPECT_EQ(DescribeAppendFailure(std::make_error_code(std::errc::resource_unavailable_try_again)), "log is held");
     EXPECT_NE(DescribeAppendFailure(std::make_error_code(std::errc::no_such_file_or_directory)), "log is held");
     EXPECT_NE(DescribeAppendFailure(std::make_error_code(std::errc::no_space_on_device)), "log is held");
+}
+
+// ------------------------------------------------------------- restart
+
+std::size_t Occurrences(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++count;
+    return count;
+}
+
+TEST(SimulatorRestart, AStoppedTaskIsRetriedAfterThePauseAndWritesAgainOnceTheHoldIsGone) {
+    marlox::testing::TempDir temp;
+    const DateFormat format = FixedFormat();
+    SimOptions options = Options(temp.Path(), 2, 1);
+    options.truthFile = temp.Path() / "truth.txt";
+    options.restartAfter = 5;
+    FakeClock clock(kNoon);
+    std::ostringstream report;
+    Simulator simulator(options, format, clock, report);
+    simulator.PrepareAccounts();
+    simulator.WriteHistory({});
+    simulator.StartLive();
+    const AccountLog& held = simulator.Accounts()[1];
+
+    std::error_code error;
+    auto hold = platform::OpenLogHold(held.LogPath(), error);
+    ASSERT_TRUE(hold) << error.message();
+    const auto sizeAtHold = std::filesystem::file_size(held.LogPath());
+    for (int i = 0; i < 30; ++i) {
+        clock.Wait(1);
+        ASSERT_TRUE(simulator.LiveStep());
+    }
+    EXPECT_TRUE(held.Stopped());
+    EXPECT_EQ(std::filesystem::file_size(held.LogPath()), sizeAtHold);
+    EXPECT_EQ(Occurrences(report.str(), "task stopped: " + held.Name() + ": log is held\n"), 1u) << report.str();
+    const std::size_t refused = Occurrences(report.str(), "task restart refused: " + held.Name() + ": log is held\n");
+    EXPECT_GE(refused, 4u) << report.str();
+    EXPECT_LE(refused, 6u) << "retried more often than every 5 seconds\n" << report.str();
+    EXPECT_EQ(report.str().find("task restarted"), std::string::npos);
+
+    hold.reset();
+    for (int i = 0; i < 20; ++i) {
+        clock.Wait(1);
+        ASSERT_TRUE(simulator.LiveStep());
+    }
+    EXPECT_FALSE(held.Stopped());
+    EXPECT_EQ(Occurrences(report.str(), "task restarted: " + held.Name() + "\n"), 1u) << report.str();
+    EXPECT_GT(std::filesystem::file_size(held.LogPath()), sizeAtHold);
+    EXPECT_FALSE(simulator.Accounts()[0].Stopped());
+    simulator.WriteTruth();
+    ExpectTruthMatchesLogs(simulator, *options.truthFile, format);
+}
+
+TEST(SimulatorRestart, WithRestartsTheRunGoesOnWhenEveryTaskHasStopped) {
+    marlox::testing::TempDir temp;
+    SimOptions options = Options(temp.Path(), 1, 1);
+    options.duration = 20;
+    options.restartAfter = 2;
+    FakeClock clock(kNoon);
+    std::ostringstream report;
+    Simulator simulator(options, FixedFormat(), clock, report);
+    simulator.PrepareAccounts();
+    simulator.WriteHistory({});
+    std::error_code error;
+    auto hold = platform::OpenLogHold(simulator.Accounts()[0].LogPath(), error);
+    ASSERT_TRUE(hold) << error.message();
+
+    simulator.RunLive({});
+
+    EXPECT_GE(clock.Elapsed(), 20.0) << "the run ended before its duration";
+    EXPECT_EQ(report.str().find("all tasks stopped"), std::string::npos) << report.str();
+    EXPECT_GE(Occurrences(report.str(), "task restart refused: "), 5u) << report.str();
+}
+
+// ------------------------------------------------------------- over limit
+
+struct OverLimitCase {
+    const char* name;
+    TDateTime start;
+};
+
+void PrintTo(const OverLimitCase& c, std::ostream* os) { *os << c.name; }
+
+class SimulatorOverLimit : public ::testing::TestWithParam<OverLimitCase> {};
+
+TEST_P(SimulatorOverLimit, WritesTodaysCountsWithTheLastActionOfEachKindAtTheStart) {
+    marlox::testing::TempDir temp;
+    const DateFormat format = FixedFormat();
+    SimOptions options = Options(temp.Path(), 2, 2);
+    options.truthFile = temp.Path() / "truth.txt";
+    options.overLimit = {{"limit.test", 1001, 3, 1002}, {"Вася", 0, 0, 0}};
+    FakeClock clock(GetParam().start);
+    std::ostringstream out, err;
+
+    ASSERT_EQ(RunSimulator(options, format, clock, out, err, {}), 0) << err.str();
+
+    EXPECT_NE(out.str().find("over limit today: limit.test: 1001 follows, 3 unfollows, 1002 likes\n"),
+              std::string::npos)
+        << out.str();
+    const auto log = temp.Path() / "Korvex" / "Accounts" / "limit.test" / "Log.txt";
+    ASSERT_TRUE(std::filesystem::exists(log));
+    ASSERT_TRUE(std::filesystem::exists(temp.Path() / "Korvex" / "Accounts" / platform::PathFromUtf8("Вася")));
+    const auto today = static_cast<std::int64_t>(std::floor(GetParam().start));
+    const auto counted = CountLogByDay(ReadBytes(log), format);
+    ASSERT_TRUE(counted.count(today));
+    EXPECT_EQ(counted.at(today), (DayCounts{1001, 3, 1002}));
+    EXPECT_EQ(counted.rbegin()->first, today);
+    EXPECT_EQ(ParseTruthFile(*options.truthFile).at("limit.test").at(today), (DayCounts{1001, 3, 1002}));
+
+    // As Marlox sees it half a minute later: every kind over its limit is
+    // current.
+    TAccounts account;
+    account.Name = "limit.test";
+    account.FilePath = log;
+    const TDateTime checkedAt = GetParam().start + 30 / kSecondsPerDay;
+    LogReaderOptions readOptions;
+    readOptions.format = format;
+    readOptions.throttle = false;
+    readOptions.clock = [&] { return checkedAt; };
+    ASSERT_EQ(LogReader(readOptions).Read(0, account).outcome, ReadOutcome::Completed);
+    const auto utf8 = platform::OpenCodePage("UTF-8");
+    const LimitDecision decision =
+        DecideLimit(account, DailyLimits{1000, 2, 1000}, checkedAt, {true, false, false, utf8.get()});
+    EXPECT_EQ(decision.verdict, LimitVerdict::Alert);
+    EXPECT_EQ(decision.warning.text, "Аккаунт limit.test - превышен лимит по подпискам, отпискам, лайкам.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SimulatorOverLimit,
+                         ::testing::Values(OverLimitCase{"noon", kNoon},
+                                           OverLimitCase{"just_after_midnight",
+                                                         EncodeDate(2016, 6, 16) + EncodeTime(0, 0, 20)}),
+                         marlox::testing::CaseName<OverLimitCase>);
+
+TEST(SimulatorOverLimit, RefusesANameTakenOrTooManyAccounts) {
+    marlox::testing::TempDir temp;
+    SimOptions options = Options(temp.Path(), 3, 0);
+    options.overLimit = {{MakeAccountNames(3, 42)[1], 1001, 0, 0}};
+    FakeClock clock(kNoon);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimulator(options, FixedFormat(), clock, out, err, {}), 1);
+    EXPECT_NE(err.str().find("already an account's name"), std::string::npos) << err.str();
+
+    options.accounts = 1000;
+    options.overLimit = {{"one.more", 1, 1, 1}};
+    std::ostringstream err2;
+    EXPECT_EQ(RunSimulator(options, FixedFormat(), clock, out, err2, {}), 1);
+    EXPECT_NE(err2.str().find("more than 1000"), std::string::npos) << err2.str();
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "Korvex"));
 }
 
 }  // namespace

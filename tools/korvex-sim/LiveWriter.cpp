@@ -8,8 +8,10 @@
 namespace marlox::sim {
 
 LiveWriter::LiveWriter(std::vector<AccountLog>& accounts, const DateFormat& format, std::uint64_t seed,
-                       GroundTruth& truth, std::ostream& report)
-    : accounts_(accounts), format_(format), random_(SimRandom::Derived(seed, 3, 0)), truth_(truth), report_(report) {}
+                       GroundTruth& truth, std::ostream& report, std::optional<double> restartAfter)
+    : accounts_(accounts), format_(format), random_(SimRandom::Derived(seed, 3, 0)), truth_(truth), report_(report) {
+    if (restartAfter) restarter_.emplace(*restartAfter);
+}
 
 SimMoment LiveWriter::Stamp(SimMoment now) {
     lastStamp_ = std::max(lastStamp_, now);
@@ -31,12 +33,19 @@ bool LiveWriter::AnyTaskRunning() const {
     return std::any_of(accounts_.begin(), accounts_.end(), [](const AccountLog& a) { return !a.Stopped(); });
 }
 
-bool LiveWriter::Step(SimMoment now) {
+bool LiveWriter::StillWorking() const { return AnyTaskRunning() || (restarter_ && !accounts_.empty()); }
+
+bool LiveWriter::Step(SimMoment now, double elapsed) {
+    if (restarter_) {
+        restarter_->Poll(accounts_, elapsed, [&](AccountLog& account) {
+            return account.Restart(TaskHeaderLine(Stamp(now), format_), truth_, report_);
+        });
+    }
     std::vector<AccountLog*> running;
     for (AccountLog& account : accounts_) {
         if (!account.Stopped()) running.push_back(&account);
     }
-    if (running.empty()) return false;
+    if (running.empty()) return StillWorking();
     AccountLog& account = *running[random_.Below(running.size())];
     const SimMoment at = Stamp(now);
     const std::string login = MakeTargetLogin(random_);
@@ -44,12 +53,12 @@ bool LiveWriter::Step(SimMoment now) {
     if (random_.Chance(12)) {
         static const std::vector<int> kPauses = {10, 30, 60};
         const std::string status = random_.Chance(50) ? PauseText(random_.Pick(kPauses)) : std::string(kFetchingUsers);
-        if (!AppendLine(account, StatusLine(at, format_, status))) return AnyTaskRunning();
+        if (!AppendLine(account, StatusLine(at, format_, status))) return StillWorking();
     }
     const auto roll = random_.Between(0, 99);
     const ActionKind kind = roll < 45 ? ActionKind::Follow : roll < 85 ? ActionKind::Like : ActionKind::Unfollow;
     AppendLine(account, ActionLine(at, format_, kind, login));
-    return AnyTaskRunning();
+    return StillWorking();
 }
 
 }  // namespace marlox::sim

@@ -60,6 +60,39 @@ struct Failure {
     std::string message;
 };
 
+// Account names double as folder names on every system.
+bool IsUsableAccountName(const std::string& name) {
+    if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+    if (name.back() == ' ' || name.back() == '.') return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+// NAME:FOLLOWS:UNFOLLOWS:LIKES
+OverLimitAccount ParseOverLimit(const std::string& value) {
+    std::vector<std::string> fields;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = value.find(':', begin)) != std::string::npos; begin = end + 1)
+        fields.push_back(value.substr(begin, end - begin));
+    fields.push_back(value.substr(begin));
+    if (fields.size() != 4) throw Failure{"--over-limit must be NAME:FOLLOWS:UNFOLLOWS:LIKES: " + value};
+    if (!IsUsableAccountName(fields[0]))
+        throw Failure{"--over-limit needs a name that can be a folder name: " + value};
+    OverLimitAccount account{fields[0], 0, 0, 0};
+    int* counts[] = {&account.follows, &account.unfollows, &account.likes};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto n = ParseNumber<int>(fields[i + 1]);
+        if (!n || *n < 0 || *n > kMaxOverLimitCount)
+            throw Failure{"--over-limit counts must be 0 to 1000000: " + value};
+        *counts[i] = *n;
+    }
+    return account;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -75,6 +108,12 @@ std::string UsageText() {
            "  --time-separator C     time separator such as : (default: the user's)\n"
            "  --truth FILE           write per account and day the counts actually written\n"
            "  --replace              replace logs left by an earlier run\n"
+           "  --over-limit NAME:FOLLOWS:UNFOLLOWS:LIKES\n"
+           "                         one more account, NAME, whose log holds these counts for today with the\n"
+           "                         last action of each kind written at the start of the run (repeatable)\n"
+           "  --restart-after SECONDS\n"
+           "                         start a task stopped by a refused append again after SECONDS (above 0 up\n"
+           "                         to 86400); by default a stopped task stays stopped\n"
            "  --help                 show this text\n";
 }
 
@@ -104,12 +143,13 @@ ParsedArguments ParseSimArguments(const std::vector<std::string>& args) {
             }
             static const std::vector<std::string> kValued = {"--appdata",     "--accounts",       "--history-days",
                                                              "--rate",        "--duration",       "--seed",
-                                                             "--date-format", "--time-separator", "--truth"};
+                                                             "--date-format", "--time-separator", "--truth",
+                                                             "--over-limit",  "--restart-after"};
             bool known = false;
             for (const std::string& option : kValued) known = known || option == name;
             if (!known) throw Failure{"unknown argument: " + args[i]};
             for (const std::string& before : seen) {
-                if (before == name) throw Failure{name + " given twice"};
+                if (before == name && name != "--over-limit") throw Failure{name + " given twice"};
             }
             seen.push_back(name);
             if (!inlineValue && i + 1 >= args.size()) throw Failure{name + " needs a value"};
@@ -117,7 +157,7 @@ ParsedArguments ParseSimArguments(const std::vector<std::string>& args) {
 
             if (name == "--appdata") {
                 if (value.empty()) throw Failure{"--appdata needs a folder"};
-                options.appData = std::filesystem::path(value);
+                options.appData = platform::PathFromUtf8(value);
                 haveAppData = true;
             } else if (name == "--accounts") {
                 const auto n = ParseNumber<int>(value);
@@ -154,7 +194,18 @@ ParsedArguments ParseSimArguments(const std::vector<std::string>& args) {
                 options.timeSeparator = value[0];
             } else if (name == "--truth") {
                 if (value.empty()) throw Failure{"--truth needs a file name"};
-                options.truthFile = std::filesystem::path(value);
+                options.truthFile = platform::PathFromUtf8(value);
+            } else if (name == "--over-limit") {
+                OverLimitAccount account = ParseOverLimit(value);
+                for (const OverLimitAccount& before : options.overLimit) {
+                    if (before.name == account.name) throw Failure{"--over-limit names " + account.name + " twice"};
+                }
+                options.overLimit.push_back(std::move(account));
+            } else if (name == "--restart-after") {
+                const auto d = ParseNumber<double>(value);
+                if (!d || !std::isfinite(*d) || *d <= 0 || *d > kMaxRestartAfter)
+                    throw Failure{"--restart-after must be above 0 and at most 86400 seconds: " + value};
+                options.restartAfter = *d;
             }
         }
         if (!haveAppData) throw Failure{"--appdata is required"};

@@ -16,6 +16,19 @@ inline constexpr int kMaxAccounts = 1000;
 inline constexpr int kMaxHistoryDays = 3650;
 inline constexpr double kMaxRate = 1000.0;
 
+inline constexpr int kMaxOverLimitCount = 1000000;
+inline constexpr double kMaxRestartAfter = 86400.0;
+
+// An account of its own whose today's log holds these counts, the last
+// action of each kind written when the run starts.
+struct OverLimitAccount {
+    std::string name;
+    int follows = 0;
+    int unfollows = 0;
+    int likes = 0;
+    bool operator==(const OverLimitAccount&) const = default;
+};
+
 struct SimOptions {
     std::filesystem::path appData;
     int accounts = 0;
@@ -29,6 +42,11 @@ struct SimOptions {
     std::optional<std::filesystem::path> truthFile;
     // Logs left by an earlier run are replaced only when asked.
     bool replace = false;
+    // Added after the --accounts ones, in the order given.
+    std::vector<OverLimitAccount> overLimit;
+    // A stopped task is started again this many seconds after it stopped;
+    // none: it stays stopped.
+    std::optional<double> restartAfter;
 };
 
 struct ParsedArguments {

@@ -5,6 +5,7 @@
 
 #include "AccountNames.h"
 #include "HistoryWriter.h"
+#include "OverLimitDay.h"
 #include "platform/platform.h"
 
 namespace marlox::sim {
@@ -16,10 +17,23 @@ constexpr double kWaitSlice = 0.1;
 // Further behind schedule than this, the schedule restarts instead of
 // writing a burst to catch up.
 constexpr double kMaxLag = 1.0;
+// The generated names, then the --over-limit ones.
+std::vector<std::string> AllAccountNames(const SimOptions& options) {
+    std::vector<std::string> names = MakeAccountNames(options.accounts, options.seed);
+    if (names.size() + options.overLimit.size() > static_cast<std::size_t>(kMaxAccounts))
+        throw SimError("more than 1000 accounts with the --over-limit ones");
+    for (const OverLimitAccount& account : options.overLimit) {
+        if (std::find(names.begin(), names.end(), account.name) != names.end())
+            throw SimError("--over-limit names " + account.name + ", which is already an account's name");
+        names.push_back(account.name);
+    }
+    return names;
+}
+
 }  // namespace
 
 Simulator::Simulator(const SimOptions& options, DateFormat format, SimClock& clock, std::ostream& report)
-    : Simulator(options, std::move(format), clock, report, MakeAccountNames(options.accounts, options.seed)) {}
+    : Simulator(options, std::move(format), clock, report, AllAccountNames(options)) {}
 
 Simulator::Simulator(const SimOptions& options, DateFormat format, SimClock& clock, std::ostream& report,
                      const std::vector<std::string>& names)
@@ -36,7 +50,10 @@ Simulator::Simulator(const SimOptions& options, DateFormat format, SimClock& clo
 
 std::filesystem::path Simulator::AccountsDir() const { return options_.appData / "Korvex" / "Accounts"; }
 
-SimMoment Simulator::Now() { return MomentFrom(clock_.LocalNow()); }
+SimMoment Simulator::Now() {
+    lastNow_ = std::max(lastNow_, MomentFrom(clock_.LocalNow()));
+    return lastNow_;
+}
 
 void Simulator::PrepareAccounts() {
     // Everything is checked before anything is made, so a refused run leaves
@@ -69,14 +86,24 @@ void Simulator::WriteHistory(const StopRequested& stop) {
     }
 }
 
+void Simulator::WriteOverLimitDays() {
+    const std::size_t first = accounts_.size() - options_.overLimit.size();
+    for (std::size_t i = 0; i < options_.overLimit.size(); ++i) {
+        const OverLimitAccount& wanted = options_.overLimit[i];
+        const DayCounts counts{wanted.follows, wanted.unfollows, wanted.likes};
+        accounts_[first + i].Append(PlanOverLimitDay(counts, Now(), format_), truth_, report_);
+    }
+}
+
 void Simulator::StartLive() {
-    if (!live_) live_ = std::make_unique<LiveWriter>(accounts_, format_, options_.seed, truth_, report_);
+    if (!live_)
+        live_ = std::make_unique<LiveWriter>(accounts_, format_, options_.seed, truth_, report_, options_.restartAfter);
     live_->Start(Now());
 }
 
 bool Simulator::LiveStep() {
     if (!live_) StartLive();
-    return live_->Step(Now());
+    return live_->Step(Now(), clock_.Elapsed());
 }
 
 void Simulator::RunLive(const StopRequested& stop) {
@@ -101,7 +128,7 @@ void Simulator::RunLive(const StopRequested& stop) {
             now = clock_.Elapsed();
         }
         if (stopped() || (end && now >= *end)) break;
-        if (!live_->Step(Now())) {
+        if (!live_->Step(Now(), clock_.Elapsed())) {
             report_ << "all tasks stopped" << std::endl;
             break;
         }
@@ -129,11 +156,16 @@ int RunSimulator(const SimOptions& options, const DateFormat& format, SimClock& 
         out << "korvex-sim: " << simulator.Accounts().size() << " accounts in "
             << platform::PathToUtf8(simulator.AccountsDir()) << std::endl;
         simulator.WriteHistory(stop);
-        simulator.WriteTruth();
         if (options.historyDays > 0) {
             out << "history written: " << options.historyDays << " days up to "
                 << FormatIsoDate(static_cast<TDateTime>(simulator.Today() - 1)) << std::endl;
         }
+        simulator.WriteOverLimitDays();
+        for (const OverLimitAccount& account : options.overLimit) {
+            out << "over limit today: " << account.name << ": " << account.follows << " follows, "
+                << account.unfollows << " unfollows, " << account.likes << " likes" << std::endl;
+        }
+        simulator.WriteTruth();
         if (!(options.duration && *options.duration == 0) && !(stop && stop())) {
             out << "live: " << options.rate << " actions per second";
             if (options.duration) {

@@ -34,6 +34,8 @@ public:
     void PrepareAccounts();
     // The days before today, ending yesterday.
     void WriteHistory(const StopRequested& stop);
+    // Today's lines of the --over-limit accounts, ending now.
+    void WriteOverLimitDays();
     void StartLive();
     // One live action. False when no task is left.
     bool LiveStep();
@@ -51,6 +53,8 @@ public:
 private:
     Simulator(const SimOptions& options, DateFormat format, SimClock& clock, std::ostream& report,
               const std::vector<std::string>& names);
+    // Never earlier than a moment it gave before, so lines written by
+    // different parts of the run keep their order.
     SimMoment Now();
 
     SimOptions options_;
@@ -61,6 +65,7 @@ private:
     std::vector<AccountLog> accounts_;
     GroundTruth truth_;
     std::unique_ptr<LiveWriter> live_;
+    SimMoment lastNow_ = 0;
 };
 
 // The program: exit code 0 when done or stopped by a signal, 1 when the run

@@ -23,7 +23,8 @@ extern "C" void RequestStop(int) { stopRequested.store(true); }
 
 int main(int argc, char** argv) {
     using namespace marlox::sim;
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::vector<std::string> args = marlox::platform::CommandLineArguments(argc, argv);
+    if (!args.empty()) args.erase(args.begin());
     const ParsedArguments parsed = ParseSimArguments(args);
     if (parsed.helpRequested) {
         std::cout << UsageText();

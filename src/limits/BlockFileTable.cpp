@@ -1,0 +1,143 @@
+#include "limits/BlockFileTable.h"
+
+#include <cmath>
+#include <exception>
+#include <utility>
+
+namespace marlox {
+
+namespace {
+
+constexpr double kMillisecondsPerDay = kSecondsPerDay * 1000.0;
+
+// Strictly more than `seconds` since `since`, in whole milliseconds.
+bool MoreThanSecondsSince(TDateTime since, TDateTime now, int seconds) {
+    return std::llround((now - since) * kMillisecondsPerDay) > static_cast<long long>(seconds) * 1000;
+}
+
+BlockEvent EventOf(BlockEventKind kind, int index, const TBlockFiles& entry) {
+    return {kind, index, entry.FilePath, entry.accountId, {}};
+}
+
+// A failed open of one entry must not end the tick for the entries after it,
+// so whatever the opener throws becomes that entry's error.
+std::unique_ptr<platform::LogHold> OpenContained(const LogHoldOpener& opener, const std::filesystem::path& path,
+                                                 std::error_code& error) {
+    error.clear();
+    std::unique_ptr<platform::LogHold> hold;
+    try {
+        hold = opener(path, error);
+    } catch (const std::system_error& e) {
+        hold.reset();
+        error = e.code();
+    } catch (...) {
+        hold.reset();
+        error = std::make_error_code(std::errc::io_error);
+    }
+    if (!hold && !error) error = std::make_error_code(std::errc::io_error);
+    return hold;
+}
+
+// The reasons a user can act on, in the program's language; anything else
+// as the system tells it.
+std::string LockFailureReason(const std::error_code& error) {
+    if (error == std::errc::resource_unavailable_try_again || error == std::errc::operation_would_block)
+        return "лог открыт на запись другой программой";
+    if (error == std::errc::no_such_file_or_directory) return "лог не найден";
+    if (error == std::errc::permission_denied) return "нет доступа к логу";
+    return error.message();
+}
+
+}  // namespace
+
+std::string LockFailureNote(std::string_view nameUtf8, const std::error_code& error) {
+    std::string note = "Не удаётся заблокировать лог аккаунта ";
+    note += nameUtf8;
+    note += ": ";
+    note += LockFailureReason(error);
+    return note;
+}
+
+BlockFileTable::BlockFileTable(LogHoldOpener opener) : opener_(std::move(opener)) {}
+
+int BlockFileTable::Add(const std::filesystem::path& path, TDateTime now, int accountId) {
+    if (BlockCount() >= kMaxBlockEntries) return 0;
+    TBlockFiles entry;
+    entry.time = now;
+    entry.FilePath = path;
+    entry.accountId = accountId;
+    entries_.push_back(std::move(entry));
+    return BlockCount();
+}
+
+std::vector<BlockEvent> BlockFileTable::CancelPending(TDateTime now) {
+    std::vector<BlockEvent> events;
+    for (int index = 1; index <= BlockCount(); ++index) {
+        TBlockFiles& entry = entries_[static_cast<std::size_t>(index - 1)];
+        if (entry.state != BlockState::Pending) continue;
+        entry.state = BlockState::Cancelled;
+        entry.time = now - kBlockCancelSeconds / kSecondsPerDay;
+        if (entry.openError) {
+            entry.openError.clear();
+            events.push_back(EventOf(BlockEventKind::FailureCleared, index, entry));
+        }
+    }
+    return events;
+}
+
+std::vector<BlockEvent> BlockFileTable::Tick(TDateTime now) {
+    std::vector<BlockEvent> events;
+    // Entries made while the tick runs wait for the next one.
+    const int count = BlockCount();
+    for (int index = 1; index <= count; ++index) Serve(index, now, events);
+    return events;
+}
+
+void BlockFileTable::Serve(int index, TDateTime now, std::vector<BlockEvent>& events) {
+    TBlockFiles& entry = entries_[static_cast<std::size_t>(index - 1)];
+    switch (entry.state) {
+        case BlockState::Released:
+            return;
+        case BlockState::Pending: {
+            std::error_code error;
+            auto hold = OpenContained(opener_, entry.FilePath, error);
+            if (!hold) {
+                // Tried again at every tick; made known once.
+                if (!entry.openError) {
+                    BlockEvent event = EventOf(BlockEventKind::OpenFailed, index, entry);
+                    event.error = error;
+                    events.push_back(std::move(event));
+                }
+                entry.openError = error;
+                return;
+            }
+            entry.f = std::move(hold);
+            entry.state = BlockState::Held;
+            if (entry.openError) {
+                entry.openError.clear();
+                events.push_back(EventOf(BlockEventKind::FailureCleared, index, entry));
+            }
+            events.push_back(EventOf(BlockEventKind::Held, index, entry));
+            return;
+        }
+        case BlockState::Held:
+            if (!MoreThanSecondsSince(entry.time, now, kBlockHoldSeconds)) return;
+            entry.f.reset();
+            entry.state = BlockState::Released;
+            events.push_back(EventOf(BlockEventKind::Released, index, entry));
+            return;
+        case BlockState::Cancelled:
+            // Its time lies far back, so the hold rule empties it now; it
+            // never held anything, so nothing is closed.
+            entry.state = BlockState::Released;
+            return;
+    }
+}
+
+int BlockFileTable::HeldCount() const {
+    int held = 0;
+    for (const TBlockFiles& entry : entries_) held += entry.state == BlockState::Held ? 1 : 0;
+    return held;
+}
+
+}  // namespace marlox

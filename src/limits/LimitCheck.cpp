@@ -1,0 +1,86 @@
+#include "limits/LimitCheck.h"
+
+#include <cmath>
+
+namespace marlox {
+
+namespace {
+
+constexpr double kMillisecondsPerDay = kSecondsPerDay * 1000.0;
+
+struct KindRule {
+    std::int32_t TDayEvents::*count;
+    int DailyLimits::*limit;
+    TDateTime TAccounts::*latest;
+    const char* word;
+};
+
+// The order in which the kinds are tested and listed.
+constexpr KindRule kKinds[] = {
+    {&TDayEvents::countAdd, &DailyLimits::follows, &TAccounts::lastAdd, "подпискам"},
+    {&TDayEvents::countDel, &DailyLimits::unfollows, &TAccounts::lastDel, "отпискам"},
+    {&TDayEvents::countLike, &DailyLimits::likes, &TAccounts::lastLike, "лайкам"},
+};
+
+}  // namespace
+
+int AccountImage(bool isError) { return isError ? kAccountOverLimitImage : kAccountImage; }
+
+bool IsWithinLastSeconds(TDateTime moment, TDateTime now, int seconds) {
+    const long long ageMs = std::llround((now - moment) * kMillisecondsPerDay);
+    return ageMs < static_cast<long long>(seconds) * 1000;
+}
+
+std::string ExceededKindWords(const TDayEvents& day, const TAccounts& account, const DailyLimits& limits,
+                              TDateTime now) {
+    std::string words;
+    for (const KindRule& kind : kKinds) {
+        // A limit field never stands below 1, an empty one included.
+        const bool over = day.*kind.count > ClampLimit(limits.*kind.limit);
+        if (!over || !IsWithinLastSeconds(account.*kind.latest, now, kLimitActivitySeconds)) continue;
+        if (!words.empty()) words += ", ";
+        words += kind.word;
+    }
+    return words;
+}
+
+std::string LimitWarningText(std::string_view nameUtf8, std::string_view words) {
+    std::string text = "Аккаунт ";
+    text += nameUtf8;
+    text += " - превышен лимит по ";
+    text += words;
+    text += '.';
+    return text;
+}
+
+LimitDecision DecideLimit(const TAccounts& account, const DailyLimits& limits, TDateTime now,
+                          const LimitCheckOptions& options) {
+    LimitDecision decision;
+    const TDayEvents& last = account.Day(account.DateCount);
+    if (DayNumber(last.date) != DayNumber(now)) return decision;
+
+    decision.refreshIcons = true;
+    decision.words = ExceededKindWords(last, account, limits, now);
+    if (decision.words.empty()) {
+        decision.verdict = LimitVerdict::WithinLimits;
+        decision.clearMark = true;
+        return decision;
+    }
+
+    const platform::CodePage& codePage = options.codePage ? *options.codePage : platform::SystemCodePage();
+    decision.warning = {std::string(kLimitWarningCaption),
+                        LimitWarningText(codePage.ToUtf8(account.Name), decision.words)};
+    if (account.isError) {
+        decision.verdict = LimitVerdict::AlreadyMarked;
+    } else if (options.warningOpen) {
+        decision.verdict = LimitVerdict::WarningPending;
+    } else {
+        decision.verdict = LimitVerdict::Alert;
+        decision.showWarning = options.showMessage;
+        decision.addLock = options.stopTask;
+        decision.setMark = true;
+    }
+    return decision;
+}
+
+}  // namespace marlox

@@ -1,0 +1,68 @@
+#pragma once
+// CheckLimit and "Сбросить все ошибки" carried out on the account table and
+// the lock table. The window supplies the parts that are its own through
+// hooks: the check boxes, the warning box and the account icons.
+
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "accounts/AccountTable.h"
+#include "accounts/TDateTime.h"
+#include "limits/BlockFileTable.h"
+#include "limits/LimitCheck.h"
+#include "platform/platform.h"
+#include "view/CellColour.h"
+
+namespace marlox {
+
+struct LimitWatchHooks {
+    // The two options as their check boxes stand. Read when the check starts,
+    // and the stop option again once the warning box is closed, so the lock
+    // follows the box as it stood when the user closed the warning.
+    std::function<LimitCheckOptions()> options;
+    // Shows the warning box and returns when the user has closed it. Other
+    // checks, of this account too, may run while it is open.
+    std::function<void(const LimitWarning&)> showWarning;
+    // RefreshAccIcons.
+    std::function<void()> refreshIcons;
+};
+
+struct LimitCheckResult {
+    LimitDecision decision;
+    int lockIndex = 0;         // the lock entry made, 0 when none
+    bool lockRefused = false;  // a lock was due but the lock table is full
+};
+
+class LimitWatch {
+public:
+    // Both tables must outlive the watch. `clock` gives the moment of the
+    // check and of the lock entry made after the warning box.
+    LimitWatch(AccountTable& accounts, BlockFileTable& locks, Clock clock,
+               const platform::CodePage* codePage = nullptr);
+
+    // CheckLimit(AccID): nothing for an index outside the table.
+    LimitCheckResult CheckLimit(int AccID, const DailyLimits& limits, const LimitWatchHooks& hooks);
+
+    // "Сбросить все ошибки": clears every mark and cancels every pending lock
+    // entry. The window then runs RefreshAccIcons and makes the returned
+    // events known.
+    std::vector<BlockEvent> ResetAllErrors();
+
+    // A warning box for the account is open; while it is, the account's
+    // checks raise no second alert. CheckLimit sets it for as long as
+    // `showWarning` runs.
+    bool WarningOpen(int AccID) const { return openWarnings_.count(AccID) != 0; }
+    void SetWarningOpen(int AccID, bool open);
+
+private:
+    bool IsAccount(int AccID) const { return AccID >= 0 && AccID < accounts_.AccountCount; }
+
+    AccountTable& accounts_;
+    BlockFileTable& locks_;
+    Clock clock_;
+    const platform::CodePage* codePage_;
+    std::set<int> openWarnings_;
+};
+
+}  // namespace marlox

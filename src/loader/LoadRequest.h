@@ -1,0 +1,14 @@
+#pragma once
+// One requested load of an account, as the window asked for it.
+
+namespace marlox {
+
+struct LoadRequest {
+    int accountId = 0;
+    bool isAuto = false;  // a tick's load: the limit check follows it
+    int slot = 0;         // 0 interactive, k for the k-th favourite of a tick
+
+    bool operator==(const LoadRequest&) const = default;
+};
+
+}  // namespace marlox

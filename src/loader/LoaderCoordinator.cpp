@@ -1,0 +1,114 @@
+#include "loader/LoaderCoordinator.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QRunnable>
+#include <QThread>
+#include <algorithm>
+
+namespace marlox {
+
+namespace {
+
+ReadResult ReadWithLogReader(int accountId, TAccounts& account, const LogReaderOptions& options) {
+    return LogReader(options).Read(accountId, account);
+}
+
+}  // namespace
+
+LoaderCoordinator::LoaderCoordinator(AccountTable& accounts, LogReaderOptions readerOptions, QObject* parent)
+    : QObject(parent), accounts_(accounts), readerOptions_(std::move(readerOptions)), readStep_(ReadWithLogReader) {
+    qRegisterMetaType<marlox::ReadOutcome>("marlox::ReadOutcome");
+    pool_.setThreadPriority(QThread::LowPriority);
+    setMaxThreadCount(QThread::idealThreadCount());
+}
+
+LoaderCoordinator::~LoaderCoordinator() {
+    queue_.ShutDown();   // loaders that have not taken an account take none
+    prompt_.shutDown();  // loaders waiting on a message go on at once
+    pool_.clear();
+    // The reads under way write into the account table; let them end before
+    // the table can go. What they deliver is dropped with this object.
+    pool_.waitForDone();
+}
+
+void LoaderCoordinator::setAccessFailurePresenter(AccessFailurePrompt::Presenter presenter) {
+    prompt_.setPresenter(std::move(presenter));
+}
+
+void LoaderCoordinator::setReadStep(ReadStep step) { readStep_ = std::move(step); }
+
+void LoaderCoordinator::setMaxThreadCount(int threads) {
+    pool_.setMaxThreadCount(std::clamp(threads, kMinThreads, kMaxThreads));
+}
+
+int LoaderCoordinator::maxThreadCount() const { return pool_.maxThreadCount(); }
+
+void LoaderCoordinator::startInteractive(int accId) {
+    const LoadRequest request{accId, false, 0};
+    slots_.Record(request.slot, request.accountId, request.isAuto);
+    emit loadBegan(request.slot, request.accountId, request.isAuto);
+    start(request);
+}
+
+void LoaderCoordinator::startAuto(const std::vector<int>& favouriteIds) {
+    int slot = 0;
+    for (const int accId : favouriteIds) {
+        const LoadRequest request{accId, true, ++slot};
+        slots_.Record(request.slot, request.accountId, request.isAuto);
+        emit loadBegan(request.slot, request.accountId, request.isAuto);
+        start(request);
+    }
+}
+
+void LoaderCoordinator::start(const LoadRequest& request) {
+    ++pendingLoads_;
+    if (request.accountId < 0 || request.accountId >= accounts_.AccountCount) {
+        // No account to read; the end steps still come, after this handler.
+        const AccountLoadQueue::Batch batch{request.accountId, {request}};
+        QMetaObject::invokeMethod(
+            this, [this, batch] { deliver(batch, ReadOutcome::SkippedNegativeId); }, Qt::QueuedConnection);
+        return;
+    }
+    if (queue_.Add(request)) scheduleTaker();
+}
+
+void LoaderCoordinator::scheduleTaker() {
+    pool_.start(QRunnable::create([this] { runNextRead(); }));
+}
+
+void LoaderCoordinator::runNextRead() {
+    std::optional<AccountLoadQueue::Batch> batch = queue_.TakeNext();
+    if (!batch) return;
+    const int accountId = batch->accountId;
+
+    LogReaderOptions options = readerOptions_;
+    options.onAccessFailure = [this, accountId](const std::string& message) {
+        prompt_.showAndWait(accountId, QString::fromStdString(message));
+    };
+    ReadOutcome outcome = ReadOutcome::AccessFailed;
+    try {
+        outcome = readStep_(accountId, accounts_[accountId], options).outcome;
+    } catch (...) {
+        // A load that fails ends silently; its end steps still run.
+    }
+
+    QMetaObject::invokeMethod(
+        this, [this, finished = std::move(*batch), outcome] { deliver(finished, outcome); }, Qt::QueuedConnection);
+}
+
+void LoaderCoordinator::deliver(const AccountLoadQueue::Batch& batch, ReadOutcome outcome) {
+    // A slot connected to loadFinished may run a modal loop or even destroy
+    // this object.
+    const QPointer<LoaderCoordinator> alive(this);
+    for (const LoadRequest& request : batch.requests) {
+        --pendingLoads_;
+        emit loadFinished(request.accountId, request.isAuto, outcome);
+        if (!alive) return;
+    }
+    if (batch.accountId >= 0 && batch.accountId < accounts_.AccountCount && queue_.FinishDelivery(batch.accountId)) {
+        scheduleTaker();
+    }
+}
+
+}  // namespace marlox

@@ -1,0 +1,87 @@
+#pragma once
+// Runs the loads of accounts: each read on a bounded pool of loader threads
+// below normal priority, its begin and end on the UI thread.
+//
+// Lives on the UI thread. Loads of one account never overlap: a load asked
+// for while the same account is queued joins that read, one asked for while
+// the account is being read gets one more read after it (see
+// AccountLoadQueue). Every load gets its own loadFinished, also when it was
+// merged, skipped or failed. The UI thread never waits for a read, except
+// that destroying the coordinator waits for the reads already under way
+// (those not yet begun are dropped), since they write into the account table.
+// Nothing is delivered after destruction.
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <functional>
+#include <vector>
+
+#include "accounts/AccountTable.h"
+#include "accounts/LogReader.h"
+#include "loader/AccessFailurePrompt.h"
+#include "loader/AccountLoadQueue.h"
+#include "loader/LoaderSlots.h"
+
+namespace marlox {
+
+class LoaderCoordinator : public QObject {
+    Q_OBJECT
+public:
+    // One read of an account on a loader thread; the default runs the log
+    // reader with `options`. Tests wrap it to watch the reads.
+    using ReadStep = std::function<ReadResult(int accountId, TAccounts& account, const LogReaderOptions& options)>;
+
+    static constexpr int kMinThreads = 2;
+    static constexpr int kMaxThreads = 8;
+
+    // `accounts` must outlive the coordinator; its entries are not added or
+    // removed while loads run. `readerOptions.onAccessFailure` is replaced:
+    // the failure message goes to the presenter set below.
+    LoaderCoordinator(AccountTable& accounts, LogReaderOptions readerOptions, QObject* parent = nullptr);
+    ~LoaderCoordinator() override;
+
+    // Loads `accId` in slot 0.
+    void startInteractive(int accId);
+    // One auto load per favourite, slot k for the k-th id (from 1), in order.
+    void startAuto(const std::vector<int>& favouriteIds);
+
+    // Shows the access-failure message modally (a loader waits meanwhile).
+    void setAccessFailurePresenter(AccessFailurePrompt::Presenter presenter);
+    // Set before the first load.
+    void setReadStep(ReadStep step);
+    // Clamped to kMinThreads..kMaxThreads; by default the machine's cores.
+    void setMaxThreadCount(int threads);
+    int maxThreadCount() const;
+
+    const LoaderSlots& loaderSlots() const { return slots_; }
+    // Loads started whose loadFinished has not come yet.
+    int pendingLoads() const { return pendingLoads_; }
+
+Q_SIGNALS:
+    // The begin step, emitted from startInteractive/startAuto itself.
+    void loadBegan(int slot, int accId, bool isAuto);
+    // The end steps, queued to the UI thread once the read is over: the
+    // account's records are complete and no read of it runs until the
+    // slots connected here have returned.
+    void loadFinished(int accId, bool isAuto, marlox::ReadOutcome outcome);
+
+private:
+    void start(const LoadRequest& request);
+    void scheduleTaker();
+    void runNextRead();  // on a loader thread
+    void deliver(const AccountLoadQueue::Batch& batch, ReadOutcome outcome);
+
+    AccountTable& accounts_;
+    LogReaderOptions readerOptions_;
+    ReadStep readStep_;
+    AccessFailurePrompt prompt_;
+    AccountLoadQueue queue_;
+    LoaderSlots slots_;
+    QThreadPool pool_;
+    int pendingLoads_ = 0;
+};
+
+}  // namespace marlox
+
+Q_DECLARE_METATYPE(marlox::ReadOutcome)

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "limits/BlockFileTable.h"
+#include "limits/LimitTestSupport.h"
+#include "support/CaseName.h"
+#include "support/TempDir.h"
+
+namespace marlox {
+namespace {
+
+using testing::At;
+using testing::FakeOpener;
+using testing::SecondsAfter;
+
+const std::filesystem::path kLogA = "/accounts/a/Log.txt";
+const std::filesystem::path kLogB = "/accounts/b/Log.txt";
+
+std::vector<BlockEventKind> Kinds(const std::vector<BlockEvent>& events) {
+    std::vector<BlockEventKind> kinds;
+    for (const BlockEvent& event : events) kinds.push_back(event.kind);
+    return kinds;
+}
+
+// ------------------------------------------------------------- schedule
+
+// An entry made at 12:00:00 and ticks every 5 seconds from `firstTick`
+// seconds after it: the tick (seconds after the entry) that opens the log
+// and the one that releases it.
+struct ScheduleCase {
+    const char* name;
+    int firstTick;
+    int openedAt;
+    int releasedAt;
+};
+
+void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockScheduleTest : public ::testing::TestWithParam<ScheduleCase> {};
+
+TEST_P(BlockScheduleTest, OpensAtTheFirstTickAndReleasesAtTheFirstTickMoreThanAMinuteOn) {
+    const ScheduleCase& c = GetParam();
+    FakeOpener opener;
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    ASSERT_EQ(table.Add(kLogA, made), 1);
+    EXPECT_TRUE(opener.Tries().empty()) << "opened before the first tick";
+
+    std::optional<int> openedAt, releasedAt;
+    for (int second = c.firstTick; second <= 120; second += 5) {
+        for (const BlockEvent& event : table.Tick(SecondsAfter(made, second))) {
+            EXPECT_EQ(event.index, 1);
+            EXPECT_EQ(event.path, kLogA);
+            if (event.kind == BlockEventKind::Held) openedAt = second;
+            if (event.kind == BlockEventKind::Released) releasedAt = second;
+        }
+        if (openedAt && !releasedAt) {
+            EXPECT_EQ(opener.OpenHolds(kLogA), 1) << "at " << second;
+        }
+    }
+    EXPECT_EQ(openedAt, c.openedAt);
+    EXPECT_EQ(releasedAt, c.releasedAt);
+    EXPECT_EQ(opener.Tries().size(), 1u);
+    EXPECT_EQ(opener.OpenHolds(kLogA), 0);
+    EXPECT_EQ(opener.Closes(), 1);
+    EXPECT_EQ(table[1].state, BlockState::Released);
+    EXPECT_EQ(table.HeldCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlockScheduleTest,
+                         ::testing::Values(ScheduleCase{"ticks_at_3_8_13", 3, 3, 63},
+                                           ScheduleCase{"tick_exactly_at_60_keeps_it", 0, 0, 65},
+                                           ScheduleCase{"first_tick_5_seconds_on", 5, 5, 65},
+                                           ScheduleCase{"first_tick_a_minute_late", 61, 61, 66}),
+                         marlox::testing::CaseName<ScheduleCase>);
+
+// ------------------------------------------------------------- failures
+
+TEST(BlockFileTableTest, MissingLogIsRetriedAtEveryTickAndReportedOnce) {
+    FakeOpener opener;
+    opener.FailWith(kLogA, std::make_error_code(std::errc::no_such_file_or_directory));
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made, 7);
+
+    const auto first = table.Tick(SecondsAfter(made, 3));
+    ASSERT_EQ(Kinds(first), std::vector{BlockEventKind::OpenFailed});
+    EXPECT_EQ(first[0].error, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(first[0].accountId, 7);
+    EXPECT_EQ(table[1].openError, std::errc::no_such_file_or_directory);
+    for (int second = 8; second <= 23; second += 5) {
+        EXPECT_TRUE(table.Tick(SecondsAfter(made, second)).empty()) << "reported again at " << second;
+    }
+    EXPECT_EQ(opener.Tries().size(), 5u) << "one try per tick";
+    EXPECT_EQ(table[1].state, BlockState::Pending);
+
+    opener.Heal(kLogA);
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 28))),
+              (std::vector{BlockEventKind::FailureCleared, BlockEventKind::Held}));
+    EXPECT_FALSE(table[1].openError);
+    // Measured from the entry, not from the late open.
+    EXPECT_TRUE(table.Tick(SecondsAfter(made, 58)).empty());
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 63))), std::vector{BlockEventKind::Released});
+}
+
+TEST(BlockFileTableTest, AnEntryThatKeepsFailingHoldsUpNoOther) {
+    FakeOpener opener;
+    opener.ThrowFor(kLogA);
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made);  // its open throws
+    table.Add(kLogB, made);
+
+    const auto first = table.Tick(SecondsAfter(made, 3));
+    ASSERT_EQ(Kinds(first), (std::vector{BlockEventKind::OpenFailed, BlockEventKind::Held}));
+    EXPECT_EQ(first[0].index, 1);
+    EXPECT_TRUE(first[0].error);
+    EXPECT_EQ(first[1].index, 2);
+    std::optional<int> releasedAt;
+    for (int second = 8; second <= 90; second += 5) {
+        for (const BlockEvent& event : table.Tick(SecondsAfter(made, second))) {
+            if (event.kind == BlockEventKind::Released && event.index == 2) releasedAt = second;
+        }
+    }
+    EXPECT_EQ(releasedAt, 63);
+    EXPECT_EQ(table[1].state, BlockState::Pending);
+    EXPECT_EQ(std::count(opener.Tries().begin(), opener.Tries().end(), kLogA), 18) << "tried at every tick";
+}
+
+// ------------------------------------------------------------- cancel
+
+TEST(BlockFileTableTest, CancelEmptiesPendingEntriesUnopenedAndLeavesHeldOnesToTheirTime) {
+    FakeOpener opener;
+    opener.FailWith(kLogB, std::make_error_code(std::errc::no_such_file_or_directory));
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made);
+    table.Add(kLogB, made);
+    table.Tick(SecondsAfter(made, 3));  // A held, B failed
+    table.Add(kLogA, SecondsAfter(made, 4));
+    ASSERT_EQ(table[1].state, BlockState::Held);
+
+    const auto cancelled = table.CancelPending(SecondsAfter(made, 5));
+    ASSERT_EQ(Kinds(cancelled), std::vector{BlockEventKind::FailureCleared});
+    EXPECT_EQ(cancelled[0].index, 2);
+    EXPECT_EQ(table[1].state, BlockState::Held);
+    EXPECT_EQ(table[2].state, BlockState::Cancelled);
+    EXPECT_EQ(table[3].state, BlockState::Cancelled);
+    EXPECT_NEAR(table[3].time, SecondsAfter(made, 5 - 6000), 0.001 / kSecondsPerDay);
+    const std::size_t triesBefore = opener.Tries().size();
+    const int closesBefore = opener.Closes();
+
+    EXPECT_TRUE(table.Tick(SecondsAfter(made, 8)).empty());
+    EXPECT_EQ(table[2].state, BlockState::Released);
+    EXPECT_EQ(table[3].state, BlockState::Released);
+    EXPECT_EQ(table[1].state, BlockState::Held);
+    EXPECT_EQ(opener.Tries().size(), triesBefore) << "a cancelled entry's log was opened";
+    EXPECT_EQ(opener.Closes(), closesBefore);
+    EXPECT_EQ(opener.OpenHolds(kLogA), 1);
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 63))), std::vector{BlockEventKind::Released});
+    EXPECT_TRUE(table.CancelPending(SecondsAfter(made, 64)).empty());
+}
+
+// ------------------------------------------------------------- table
+
+TEST(BlockFileTableTest, ReleasedEntriesStayEmptyAndNewOnesTakeTheNextIndex) {
+    FakeOpener opener;
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made);
+    table.Tick(SecondsAfter(made, 1));
+    table.Tick(SecondsAfter(made, 61));
+    ASSERT_EQ(table[1].state, BlockState::Released);
+
+    EXPECT_EQ(table.Add(kLogA, SecondsAfter(made, 70)), 2);
+    EXPECT_EQ(table.BlockCount(), 2);
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 71))), std::vector{BlockEventKind::Held});
+    EXPECT_EQ(table[1].state, BlockState::Released);
+    EXPECT_EQ(table[2].state, BlockState::Held);
+}
+
+TEST(BlockFileTableTest, AFullTableRefusesTheNextEntryAndKeepsTheOthers) {
+    FakeOpener opener;
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    for (int i = 1; i <= kMaxBlockEntries; ++i) ASSERT_EQ(table.Add(kLogA, made), i);
+
+    EXPECT_EQ(table.Add(kLogB, made), 0);
+    EXPECT_EQ(table.BlockCount(), kMaxBlockEntries);
+    EXPECT_EQ(table[kMaxBlockEntries].FilePath, kLogA);
+    table.Tick(SecondsAfter(made, 1));
+    EXPECT_EQ(table.HeldCount(), kMaxBlockEntries);
+    EXPECT_EQ(opener.OpenHolds(kLogB), 0);
+}
+
+TEST(LockFailureNoteTest, NamesTheAccountAndAReasonTheUserCanActOn) {
+    EXPECT_EQ(LockFailureNote("alice", std::make_error_code(std::errc::resource_unavailable_try_again)),
+              "Не удаётся заблокировать лог аккаунта alice: лог открыт на запись другой программой");
+    EXPECT_EQ(LockFailureNote("Вася", std::make_error_code(std::errc::no_such_file_or_directory)),
+              "Не удаётся заблокировать лог аккаунта Вася: лог не найден");
+    EXPECT_EQ(LockFailureNote("a", std::make_error_code(std::errc::permission_denied)),
+              "Не удаётся заблокировать лог аккаунта a: нет доступа к логу");
+    const std::error_code other = std::make_error_code(std::errc::io_error);
+    EXPECT_EQ(LockFailureNote("a", other), "Не удаётся заблокировать лог аккаунта a: " + other.message());
+}
+
+// ------------------------------------------------------------- real logs
+
+TEST(BlockFileTableTest, TwoEntriesHoldOneRealLogEachOnItsOwnSchedule) {
+    marlox::testing::TempDir temp;
+    const auto log = temp.Write("acc/Log.txt", "------- Запуск от 12:00 16.06.2016\r\n");
+    BlockFileTable table;  // the platform's own lock
+    const TDateTime made = At(12, 0, 0);
+    table.Add(log, made);
+    std::error_code error;
+    ASSERT_TRUE(platform::AppendSharedWrite(log, "[12:00:01] a\r\n", error)) << error.message();
+
+    table.Tick(SecondsAfter(made, 3));
+    EXPECT_EQ(table.HeldCount(), 1);
+    EXPECT_FALSE(platform::AppendSharedWrite(log, "[12:00:04] b\r\n", error)) << "written while held";
+    EXPECT_EQ(error, std::errc::resource_unavailable_try_again);
+    table.Add(log, SecondsAfter(made, 10));  // a new alert while the first still holds
+    const auto both = table.Tick(SecondsAfter(made, 13));
+    EXPECT_EQ(Kinds(both), std::vector{BlockEventKind::Held}) << "the second open conflicted with the first";
+    EXPECT_EQ(table.HeldCount(), 2);
+
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 63))), std::vector{BlockEventKind::Released});
+    EXPECT_EQ(table[1].state, BlockState::Released);
+    EXPECT_FALSE(platform::AppendSharedWrite(log, "[12:01:04] c\r\n", error)) << "written while the second holds";
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 73))), std::vector{BlockEventKind::Released});
+    EXPECT_TRUE(platform::AppendSharedWrite(log, "[12:01:14] d\r\n", error)) << error.message();
+    EXPECT_EQ(table.HeldCount(), 0);
+}
+
+TEST(BlockFileTableTest, RealMissingLogFailsWithoutBeingCreated) {
+    marlox::testing::TempDir temp;
+    const auto log = temp.Path() / "gone" / "Log.txt";
+    BlockFileTable table;
+    table.Add(log, At(12, 0, 0));
+    const auto events = table.Tick(At(12, 0, 3));
+    ASSERT_EQ(Kinds(events), std::vector{BlockEventKind::OpenFailed});
+    EXPECT_EQ(events[0].error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+}  // namespace
+}  // namespace marlox

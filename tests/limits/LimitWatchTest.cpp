@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "limits/LimitTestSupport.h"
+#include "limits/LimitWatch.h"
+
+namespace marlox {
+namespace {
+
+using testing::FakeOpener;
+using testing::kNoon;
+using testing::SecondsAfter;
+using testing::Today;
+using testing::Yesterday;
+
+const DailyLimits kLimits{1000, 1000, 1000};
+
+class LimitWatchTest : public ::testing::Test {
+protected:
+    LimitWatchTest()
+        : locks_(opener_.Opener()),
+          watch_(
+              accounts_, locks_, [this] { return now_; }, testing::Utf8()) {
+        accounts_.Append("alice", "/accounts/alice/Log.txt");
+        accounts_.Append("bob", "/accounts/bob/Log.txt");
+    }
+
+    // Today's record with `follows` and the latest follow `secondsAgo`.
+    void Follows(int accId, int follows, double secondsAgo, TDateTime date = Today()) {
+        TAccounts& account = accounts_[accId];
+        TDayEvents day;
+        day.date = date;
+        day.countAdd = follows;
+        account.Events = {day};
+        account.DateCount = 0;
+        account.lastAdd = now_ - secondsAgo / kSecondsPerDay;
+    }
+
+    LimitWatchHooks Hooks() {
+        return {[this] { return ticked_; },
+                [this](const LimitWarning& warning) {
+                    boxes_.push_back(warning);
+                    if (whileBoxOpen_) whileBoxOpen_();
+                },
+                [this] { ++iconRefreshes_; }};
+    }
+
+    LimitCheckResult Check(int accId) { return watch_.CheckLimit(accId, kLimits, Hooks()); }
+
+    AccountTable accounts_;
+    FakeOpener opener_;
+    BlockFileTable locks_;
+    TDateTime now_ = kNoon;
+    LimitWatch watch_;
+
+    LimitCheckOptions ticked_{true, true};
+    std::vector<LimitWarning> boxes_;
+    std::function<void()> whileBoxOpen_;
+    int iconRefreshes_ = 0;
+};
+
+TEST_F(LimitWatchTest, AlertsOnceWithBoxAndLockThenStaysQuietWhileTheConditionHolds) {
+    Follows(1, 1001, 120);
+
+    const LimitCheckResult first = Check(1);
+
+    EXPECT_EQ(first.decision.verdict, LimitVerdict::Alert);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Превышение лимитов в программе Korvex PRO");
+    EXPECT_EQ(boxes_[0].text, "Аккаунт bob - превышен лимит по подпискам.");
+    EXPECT_TRUE(accounts_[1].isError);
+    EXPECT_FALSE(accounts_[0].isError);
+    ASSERT_EQ(locks_.BlockCount(), 1);
+    EXPECT_EQ(first.lockIndex, 1);
+    EXPECT_EQ(locks_[1].FilePath, accounts_[1].FilePath);
+    EXPECT_EQ(locks_[1].accountId, 1);
+    EXPECT_EQ(locks_[1].state, BlockState::Pending);
+    EXPECT_EQ(iconRefreshes_, 1);
+
+    for (int i = 1; i <= 3; ++i) {
+        now_ = SecondsAfter(kNoon, 60 * i);
+        Follows(1, 1001 + i, 5);
+        EXPECT_EQ(Check(1).decision.verdict, LimitVerdict::AlreadyMarked);
+    }
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(locks_.BlockCount(), 1);
+    EXPECT_TRUE(accounts_[1].isError);
+    EXPECT_EQ(iconRefreshes_, 4);
+}
+
+TEST_F(LimitWatchTest, WithNeitherOptionTheAccountIsStillMarked) {
+    ticked_ = {false, false};
+    Follows(0, 1001, 10);
+    Check(0);
+    EXPECT_TRUE(accounts_[0].isError);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(locks_.BlockCount(), 0);
+    EXPECT_EQ(iconRefreshes_, 1);
+}
+
+TEST_F(LimitWatchTest, TheMarkClearsByItselfAndANewAlertFollowsWhenActionsResume) {
+    Follows(0, 1001, 10);
+    Check(0);
+    ASSERT_TRUE(accounts_[0].isError);
+
+    now_ = SecondsAfter(kNoon, 300);
+    Follows(0, 1001, 180);  // today's count still over, but the last follow is 180 s old
+    EXPECT_EQ(Check(0).decision.verdict, LimitVerdict::WithinLimits);
+    EXPECT_FALSE(accounts_[0].isError);
+
+    now_ = SecondsAfter(kNoon, 600);
+    Follows(0, 1002, 1);
+    const LimitCheckResult again = Check(0);
+    EXPECT_EQ(again.decision.verdict, LimitVerdict::Alert);
+    EXPECT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(again.lockIndex, 2);
+    EXPECT_DOUBLE_EQ(locks_[2].time, now_);
+    EXPECT_TRUE(accounts_[0].isError);
+}
+
+TEST_F(LimitWatchTest, YesterdaysLastRecordChangesNothing) {
+    accounts_[0].isError = true;
+    Follows(0, 1, 5, Yesterday());
+    Follows(1, 5000, 5, Yesterday());
+
+    EXPECT_EQ(Check(0).decision.verdict, LimitVerdict::NotToday);
+    EXPECT_EQ(Check(1).decision.verdict, LimitVerdict::NotToday);
+
+    EXPECT_TRUE(accounts_[0].isError);
+    EXPECT_FALSE(accounts_[1].isError);
+    EXPECT_EQ(iconRefreshes_, 0);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(locks_.BlockCount(), 0);
+}
+
+TEST_F(LimitWatchTest, WhileItsBoxIsOpenAnAccountIsNotAlertedAgainButOthersAre) {
+    Follows(0, 1001, 10);
+    Follows(1, 1001, 10);
+    std::vector<LimitVerdict> nested;
+    whileBoxOpen_ = [&] {
+        if (boxes_.size() != 1) return;  // only inside alice's box
+        EXPECT_TRUE(watch_.WarningOpen(0));
+        EXPECT_FALSE(accounts_[0].isError) << "marked before the box was closed";
+        now_ = SecondsAfter(kNoon, 30);
+        nested.push_back(Check(0).decision.verdict);  // a later auto load of alice
+        nested.push_back(Check(1).decision.verdict);  // and one of bob
+    };
+
+    Check(0);
+
+    EXPECT_EQ(nested, (std::vector{LimitVerdict::WarningPending, LimitVerdict::Alert}));
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[0].text, "Аккаунт alice - превышен лимит по подпискам.");
+    EXPECT_EQ(boxes_[1].text, "Аккаунт bob - превышен лимит по подпискам.");
+    EXPECT_FALSE(watch_.WarningOpen(0));
+    EXPECT_TRUE(accounts_[0].isError);
+    EXPECT_TRUE(accounts_[1].isError);
+    ASSERT_EQ(locks_.BlockCount(), 2) << "one lock per alert";
+    EXPECT_EQ(locks_[1].accountId, 1);
+    EXPECT_EQ(locks_[2].accountId, 0);
+
+    whileBoxOpen_ = nullptr;
+    Check(0);
+    EXPECT_EQ(boxes_.size(), 2u) << "alerted again after the box closed while the mark stands";
+}
+
+struct StopChoiceCase {
+    bool tickedAtCheck;
+    bool tickedWhenBoxCloses;
+};
+
+class LimitWatchStopChoiceTest : public LimitWatchTest, public ::testing::WithParamInterface<StopChoiceCase> {};
+
+TEST_P(LimitWatchStopChoiceTest, TheLockFollowsTheStopOptionAsItStandsWhenTheBoxCloses) {
+    ticked_ = {true, GetParam().tickedAtCheck};
+    Follows(0, 1001, 10);
+    whileBoxOpen_ = [&] {
+        ticked_.stopTask = GetParam().tickedWhenBoxCloses;
+        now_ = SecondsAfter(kNoon, 300);  // the user took five minutes
+    };
+
+    Check(0);
+
+    EXPECT_TRUE(accounts_[0].isError);
+    if (GetParam().tickedWhenBoxCloses) {
+        ASSERT_EQ(locks_.BlockCount(), 1);
+        EXPECT_DOUBLE_EQ(locks_[1].time, now_) << "the hold is measured from the box's closing";
+    } else {
+        EXPECT_EQ(locks_.BlockCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LimitWatchStopChoiceTest,
+                         ::testing::Values(StopChoiceCase{true, true}, StopChoiceCase{false, true},
+                                           StopChoiceCase{true, false}));
+
+TEST_F(LimitWatchTest, AFullLockTableRefusesTheEntryButTheAccountIsMarked) {
+    for (int i = 0; i < kMaxBlockEntries; ++i) ASSERT_NE(locks_.Add("/elsewhere/Log.txt", now_), 0);
+    Follows(0, 1001, 10);
+
+    const LimitCheckResult result = Check(0);
+
+    EXPECT_TRUE(result.lockRefused);
+    EXPECT_EQ(result.lockIndex, 0);
+    EXPECT_EQ(locks_.BlockCount(), kMaxBlockEntries);
+    EXPECT_TRUE(accounts_[0].isError);
+    EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(LimitWatchTest, ResetAllErrorsClearsEveryMarkAndCancelsOnlyPendingLocks) {
+    Follows(0, 1001, 10);
+    Follows(1, 1001, 10);
+    Check(1);
+    locks_.Tick(SecondsAfter(kNoon, 3));  // bob's log is held
+    Check(0);                             // alice's entry waits for the next tick
+    ASSERT_TRUE(accounts_[0].isError && accounts_[1].isError);
+
+    watch_.ResetAllErrors();
+
+    EXPECT_FALSE(accounts_[0].isError);
+    EXPECT_FALSE(accounts_[1].isError);
+    EXPECT_EQ(locks_[1].state, BlockState::Held);
+    EXPECT_EQ(locks_[2].state, BlockState::Cancelled);
+    locks_.Tick(SecondsAfter(kNoon, 8));
+    EXPECT_EQ(opener_.OpenHolds(accounts_[0].FilePath), 0) << "a cancelled lock was taken";
+    EXPECT_EQ(opener_.OpenHolds(accounts_[1].FilePath), 1);
+
+    now_ = SecondsAfter(kNoon, 60);
+    Follows(0, 1001, 10);
+    EXPECT_EQ(Check(0).decision.verdict, LimitVerdict::Alert) << "the condition still holds: a new alert";
+    EXPECT_EQ(boxes_.size(), 3u);
+}
+
+TEST_F(LimitWatchTest, AnIndexOutsideTheTableIsIgnored) {
+    for (int accId : {-1, 2, 1000}) {
+        EXPECT_EQ(Check(accId).decision.verdict, LimitVerdict::NotToday);
+    }
+    EXPECT_EQ(iconRefreshes_, 0);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
+}  // namespace marlox
