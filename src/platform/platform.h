@@ -36,6 +36,14 @@ std::vector<std::filesystem::path> ListSubdirectoryNames(const std::filesystem::
 std::string PathToUtf8(const std::filesystem::path& path);
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 
+// ---------------------------------------------------------------- command line
+
+// The program's arguments as UTF-8 text, the program name first. Windows
+// hands `argv` over in the ANSI code page, which loses every character it
+// lacks (a Cyrillic account folder under code page 1252); there they come
+// from the system's UTF-16 command line instead.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
 // ---------------------------------------------------------------- code page
 
 // An 8-bit code page: the one account names are kept in and exported text is
@@ -102,6 +110,35 @@ std::unique_ptr<LogHold> OpenLogHold(const std::filesystem::path& path, std::err
 // append, close. Fails while a LogHold is held on the file. Used by the
 // simulator and by tests.
 bool AppendSharedWrite(const std::filesystem::path& path, std::string_view bytes, std::error_code& error);
+
+// Replaces `path` as a whole with `bytes`: they go to a new file beside it,
+// which is renamed over `path` only once every byte is on disk, so a failure
+// (disk full, no rights) leaves the old file as it was and no new file behind.
+// A read-only `path` is refused. False, with `error` set, on failure.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::error_code& error);
+
+// ---------------------------------------------------------------- settings files
+
+// INI files the way the system's private-profile functions keep them: a
+// section starts with its name in brackets, a key is a "key=value" line;
+// section and key names match without regard to letter case, the first
+// section and the first key of a name count, and a value is read without the
+// blanks around it and without one pair of enclosing quotes. All texts here
+// are UTF-8.
+
+// The value of `key` in `section` of `file`, cut to `maxChars` UTF-16 units;
+// `defaultValue` when the file, the section or the key is missing.
+std::string ReadPrivateProfileText(const std::filesystem::path& file, std::string_view section,
+                                   std::string_view key, std::string_view defaultValue, std::size_t maxChars);
+
+// Sets `key` of `section` to `value`, adding the section or the key at its end
+// when missing. The file is replaced atomically (WriteFileAtomically), and
+// what is written reads back unchanged, characters outside ASCII included;
+// a key that already holds the value leaves the file as it is. False, with
+// `error` set, when the write is refused: folder missing, file read-only (also
+// for an unchanged value), disk full, or a name or value holding a line break.
+bool WritePrivateProfileText(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                             std::string_view value, std::error_code& error);
 
 // ---------------------------------------------------------------- version
 

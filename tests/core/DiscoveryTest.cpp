@@ -56,6 +56,8 @@ TEST_F(DiscoveryTest, MissingFolderTouchesNothingEmptyFolderGivesNone) {
 
 TEST_F(DiscoveryTest, CaseDifferentFoldersAreTwoAccountsAndLookupYieldsTheFirst) {
     Folder("Alice");
+    // Windows' file systems (and Wine's view of any other) fold letter case.
+    if (std::filesystem::exists(Accounts() / "alice")) GTEST_SKIP() << "this file system does not tell letter case apart";
     Folder("alice");
     RefreshAccounts(table, Accounts(), utf8);
     ASSERT_EQ(table.AccountCount, 2);

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <system_error>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -11,8 +13,15 @@ namespace marlox::platform {
 
 namespace {
 
+// A sharing violation reads as a refusal to be tried again later, the same as
+// the POSIX side reports a hold, so callers tell "the log is held" apart from
+// other failures without knowing the system.
 std::error_code LastError() {
-    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    const DWORD code = GetLastError();
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
+        return std::make_error_code(std::errc::resource_unavailable_try_again);
+    }
+    return std::error_code(static_cast<int>(code), std::system_category());
 }
 
 // Closes the handle when it goes out of scope.
@@ -45,9 +54,12 @@ public:
     explicit Win32SharedReadFile(FileHandle handle) : handle_(std::move(handle)) {}
 
     std::uint64_t Size() const override {
-        LARGE_INTEGER size{};
-        if (GetFileSizeEx(handle_.get(), &size) == 0) throw std::system_error(LastError(), "GetFileSizeEx");
-        return static_cast<std::uint64_t>(size.QuadPart);
+        DWORD high = 0;
+        SetLastError(NO_ERROR);
+        const DWORD low = GetFileSize(handle_.get(), &high);
+        // INVALID_FILE_SIZE is also a valid low half; only the error tells.
+        if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) throw std::system_error(LastError(), "GetFileSize");
+        return (static_cast<std::uint64_t>(high) << 32) | low;
     }
 
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) override {
@@ -109,6 +121,8 @@ std::unique_ptr<LogHold> OpenLogHold(const std::filesystem::path& path, std::err
 
 bool AppendSharedWrite(const std::filesystem::path& path, std::string_view bytes, std::error_code& error) {
     error.clear();
+    // Korvex PRO's way: writing, sharing only reading. A hold on the log
+    // shares no writing, so this open then fails with a sharing violation.
     FileHandle handle(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) {

@@ -1,0 +1,100 @@
+#include "shell/Settings.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "accounts/AccountTable.h"
+#include "shell/IniFile.h"
+#include "shell/SettingsTable.h"
+#include "view/CellColour.h"
+
+namespace marlox {
+
+namespace {
+
+std::string FavoriteKey(std::int32_t number) { return std::string(kFavoriteKeyPrefix) + std::to_string(number); }
+
+// Reading or writing one table entry in the Settings field it names.
+struct EntryReader {
+    const IniFile& file;
+    const SettingEntry& entry;
+    Settings& settings;
+    void operator()(std::int32_t Settings::*field) const {
+        settings.*field = file.ReadInteger(entry.section, entry.key, entry.defaultValue);
+    }
+    void operator()(bool Settings::*field) const {
+        settings.*field = file.ReadBool(entry.section, entry.key, entry.defaultValue != 0);
+    }
+};
+
+struct EntryWriter {
+    const IniFile& file;
+    const SettingEntry& entry;
+    const Settings& settings;
+    void operator()(std::int32_t Settings::*field) const {
+        file.WriteInteger(entry.section, entry.key, settings.*field);
+    }
+    void operator()(bool Settings::*field) const { file.WriteBool(entry.section, entry.key, settings.*field); }
+};
+
+}  // namespace
+
+Settings Settings::Defaults() {
+    Settings settings;
+    for (const SettingEntry& entry : SettingsTable()) {
+        std::visit(
+            [&](auto field) {
+                using Value = std::remove_reference_t<decltype(settings.*field)>;
+                settings.*field = static_cast<Value>(entry.defaultValue);
+            },
+            entry.field);
+    }
+    return settings;
+}
+
+Settings LoadSettings(const std::filesystem::path& file) {
+    const IniFile ini(file);
+    Settings settings;
+    for (const SettingEntry& entry : SettingsTable()) std::visit(EntryReader{ini, entry, settings}, entry.field);
+
+    // No list holds more than kMaxAccounts items, so no more favourites can
+    // be saved; a larger hand-written count must not keep start-up reading.
+    const std::int32_t count =
+        std::min(ini.ReadInteger(kFavoritesSection, kFavoriteCountKey, kFavoriteCountDefault), kMaxAccounts);
+    for (std::int32_t k = 1; k <= count; ++k) {
+        settings.favorites.push_back(ini.ReadString(kFavoritesSection, FavoriteKey(k), kFavoriteDefault));
+    }
+    return settings;
+}
+
+void SaveSettings(const Settings& settings, const std::filesystem::path& file) {
+    const IniFile ini(file);
+    for (const SettingEntry& entry : SettingsTable()) std::visit(EntryWriter{ini, entry, settings}, entry.field);
+
+    std::int32_t k = 0;
+    for (const std::string& name : settings.favorites) {
+        ++k;
+        ini.WriteString(kFavoritesSection, FavoriteKey(k), name);
+    }
+    ini.WriteInteger(kFavoritesSection, kFavoriteCountKey, k);
+}
+
+Settings ShownInControls(const Settings& settings) {
+    Settings shown = settings;
+    shown.follows = ClampLimit(shown.follows);
+    shown.unfollows = ClampLimit(shown.unfollows);
+    shown.likes = ClampLimit(shown.likes);
+    shown.autoRefreshMinutes = std::max(shown.autoRefreshMinutes, 1);
+    return shown;
+}
+
+std::vector<bool> MatchFavorites(const std::vector<std::string>& favorites, const std::vector<std::string>& captions) {
+    std::vector<bool> ticked;
+    ticked.reserve(captions.size());
+    for (const std::string& caption : captions) {
+        ticked.push_back(std::find(favorites.begin(), favorites.end(), caption) != favorites.end());
+    }
+    return ticked;
+}
+
+}  // namespace marlox

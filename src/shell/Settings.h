@@ -1,0 +1,52 @@
+#pragma once
+// The user's settings as the main window's controls hold them, and the
+// settings file they are kept in between runs.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlox {
+
+inline constexpr std::string_view kSettingsFileName = "settings.ini";
+
+struct Settings {
+    std::int32_t follows = 0;             // se1
+    std::int32_t unfollows = 0;           // se2
+    std::int32_t likes = 0;               // se3
+    bool limitShowMsg = false;            // cbLimitShowMsg
+    bool limitStop = false;               // cbLimitStop
+    bool hideEmptyDays = false;           // cbEmpty
+    bool autoRefresh = false;             // cbAutoRefresh
+    std::int32_t autoRefreshMinutes = 0;  // seMinute
+    // Captions of the ticked account-list items, in list order (UTF-8).
+    std::vector<std::string> favorites;
+
+    // What a first run without a settings file shows.
+    static Settings Defaults();
+
+    bool operator==(const Settings&) const = default;
+};
+
+// Every key of `file` as read, defaults for what is missing or unreadable;
+// never throws. Values come as written in the file: the controls correct them
+// as a user's edit would (ShownInControls).
+Settings LoadSettings(const std::filesystem::path& file);
+
+// Writes every key, changed or not, in the file's order, favourites then their
+// count; favourite keys beyond the count stay as they are. Throws
+// ProfileWriteError ("Unable to write to <file>") at the first key the system
+// refuses; the keys before it stay written.
+void SaveSettings(const Settings& settings, const std::filesystem::path& file);
+
+// The values as the controls show them once their change handlers ran: a limit
+// below 1 becomes 1, minutes below 1 become 1.
+Settings ShownInControls(const Settings& settings);
+
+// For each caption of the account list, in list order, whether a favourite
+// names it exactly, letter case included.
+std::vector<bool> MatchFavorites(const std::vector<std::string>& favorites, const std::vector<std::string>& captions);
+
+}  // namespace marlox

@@ -1,0 +1,35 @@
+#pragma once
+// The keys of the settings file, their types, defaults and the controls they
+// feed: one table, read by both the load and the save.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <variant>
+
+#include "shell/Settings.h"
+
+namespace marlox {
+
+enum class SettingType { Integer, Boolean };
+
+struct SettingEntry {
+    std::string_view section;
+    std::string_view key;
+    SettingType type;
+    std::int32_t defaultValue;  // booleans: 1 for true, 0 for false
+    std::string_view control;   // the main-window control it feeds
+    std::variant<std::int32_t Settings::*, bool Settings::*> field;
+};
+
+// The single-valued keys, in the order both load and save go through them.
+std::span<const SettingEntry> SettingsTable();
+
+// The favourites: keys favorite1 … favoriteN of `Favorites`, N in `Count`.
+inline constexpr std::string_view kFavoritesSection = "Favorites";
+inline constexpr std::string_view kFavoriteKeyPrefix = "favorite";
+inline constexpr std::string_view kFavoriteCountKey = "Count";
+inline constexpr std::int32_t kFavoriteCountDefault = 0;
+inline constexpr std::string_view kFavoriteDefault = "#none";
+
+}  // namespace marlox
