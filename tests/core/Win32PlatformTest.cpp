@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FileVersionTest, FileWithoutVersionInformationHasNone) {
     const TempDir dir;
     EXPECT_EQ(GetFileVersionString(dir.Write("plain.exe", "MZ not really a program")), "");
+}
+
+// ---------------------------------------------------------------- settings files
+
+// A file the profile functions create themselves is in the ANSI code page; a
+// new settings file is made UTF-16 first, so that names outside it (Cyrillic
+// under code page 1252, Chinese under 1251) survive.
+TEST(Win32PrivateProfileTest, NewFileIsUtf16AndKeepsNamesOutsideTheAnsiCodePage) {
+    const TempDir dir;
+    const fs::path file = dir.Path() / "settings.ini";
+    const std::string name = "Вася 中文";
+    std::error_code error;
+    ASSERT_TRUE(WritePrivateProfileText(file, "Favorites", "favorite1", name, error)) << error.message();
+
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(ReadPrivateProfileText(file, "Favorites", "favorite1", "#none", 2047), name);
+    wchar_t buffer[64] = {};
+    const DWORD length = GetPrivateProfileStringW(L"Favorites", L"favorite1", L"", buffer, 64, file.c_str());
+    EXPECT_EQ(Utf8(std::wstring(buffer, length)), name);
 }
 
 // ---------------------------------------------------------------- code page
