@@ -1,0 +1,92 @@
+#include "AccountListWidget.h"
+
+#include <QKeyEvent>
+
+namespace marlox {
+
+namespace {
+// The tick state last seen, so an icon or text change is not taken for a tick.
+constexpr int kKnownCheckRole = Qt::UserRole + 1;
+}  // namespace
+
+AccountListWidget::AccountListWidget(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setIconSize(QSize(16, 16));
+    connect(this, &QListWidget::itemClicked, this, [this] { emit accountChosen(); });
+    connect(this, &QListWidget::itemChanged, this, &AccountListWidget::onItemChanged);
+}
+
+void AccountListWidget::setAccounts(const QStringList& captions, const QIcon& icon) {
+    filling_ = true;
+    setUpdatesEnabled(false);
+    clear();
+    for (const QString& caption : captions) {
+        auto* item = new QListWidgetItem(icon, caption);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(kKnownCheckRole, false);
+        addItem(item);
+    }
+    setUpdatesEnabled(true);
+    filling_ = false;
+}
+
+void AccountListWidget::setFilter(const QString& text) {
+    setUpdatesEnabled(false);
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* entry = item(row);
+        entry->setHidden(!text.isEmpty() && !entry->text().contains(text, Qt::CaseInsensitive));
+    }
+    setUpdatesEnabled(true);
+}
+
+QListWidgetItem* AccountListWidget::visibleItem(int visibleIndex) const {
+    if (visibleIndex < 0) return nullptr;
+    int seen = 0;
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* entry = item(row);
+        if (entry->isHidden()) continue;
+        if (seen == visibleIndex) return entry;
+        ++seen;
+    }
+    return nullptr;
+}
+
+int AccountListWidget::visibleIndexOf(const QListWidgetItem* wanted) const {
+    int seen = 0;
+    for (int row = 0; row < count(); ++row) {
+        const QListWidgetItem* entry = item(row);
+        if (entry->isHidden()) continue;
+        if (entry == wanted) return seen;
+        ++seen;
+    }
+    return -1;
+}
+
+QListWidgetItem* AccountListWidget::selectedAccount() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+void AccountListWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Find)) {
+        emit searchRequested();
+        event->accept();
+        return;
+    }
+    const QListWidgetItem* before = currentItem();
+    QListWidget::keyPressEvent(event);
+    if (currentItem() != before && currentItem() && currentItem()->isSelected()) emit accountChosen();
+}
+
+void AccountListWidget::onItemChanged(QListWidgetItem* item) {
+    if (filling_) return;
+    const bool ticked = item->checkState() == Qt::Checked;
+    if (item->data(kKnownCheckRole).toBool() == ticked) return;
+    item->setData(kKnownCheckRole, ticked);
+    const int index = visibleIndexOf(item);
+    if (index >= 0) emit checkBoxClicked(index);
+}
+
+}  // namespace marlox

@@ -1,0 +1,44 @@
+#pragma once
+// The account list: one checkable item per account, caption = account name,
+// ticked = favourite. It tells apart choosing an account (a click, or moving
+// with the keyboard) from ticking one, and counts positions among the items
+// the quick search leaves visible.
+
+#include <QListWidget>
+#include <QStringList>
+
+namespace marlox {
+
+class AccountListWidget : public QListWidget {
+    Q_OBJECT
+public:
+    explicit AccountListWidget(QWidget* parent = nullptr);
+
+    // Replaces all items; each gets `icon` and a clear tick box.
+    void setAccounts(const QStringList& captions, const QIcon& icon);
+
+    // Items whose caption contains `text` (letter case ignored) stay visible;
+    // an empty text shows all.
+    void setFilter(const QString& text);
+
+    QListWidgetItem* visibleItem(int visibleIndex) const;
+    int visibleIndexOf(const QListWidgetItem* item) const;
+    // The selected item, or nullptr.
+    QListWidgetItem* selectedAccount() const;
+
+signals:
+    void accountChosen();
+    // The tick box of the item at `visibleIndex` among the visible items changed.
+    void checkBoxClicked(int visibleIndex);
+    void searchRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void onItemChanged(QListWidgetItem* item);
+
+    bool filling_ = false;
+};
+
+}  // namespace marlox

@@ -1,0 +1,83 @@
+#include "EventTableModel.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace marlox {
+
+namespace {
+
+constexpr int kColumns = 4;
+
+const EventRow& HeaderCaptions() {
+    static const EventRow kCaptions{"Дата", "Подписки", "Отписки", "Лайки"};
+    return kCaptions;
+}
+
+}  // namespace
+
+EventTableModel::EventTableModel(Part part, LimitsSource limits, QObject* parent)
+    : QAbstractTableModel(parent), part_(part), limits_(std::move(limits)) {}
+
+void EventTableModel::setTable(const EventTable* table) {
+    beginResetModel();
+    table_ = table;
+    endResetModel();
+}
+
+int EventTableModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    // The totals row is there from the start, empty until the first fill.
+    if (part_ == Part::Totals) return 1;
+    return table_ ? static_cast<int>(table_->days.size()) : 0;
+}
+
+int EventTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+const EventRow* EventTableModel::rowAt(int row) const {
+    if (!table_ || row < 0) return nullptr;
+    if (part_ == Part::Totals) return row == 0 ? &table_->totals : nullptr;
+    if (static_cast<std::size_t>(row) >= table_->days.size()) return nullptr;
+    return &table_->days[static_cast<std::size_t>(row)];
+}
+
+QVariant EventTableModel::foreground(int row, int column, const EventRow& cells) const {
+    if (part_ != Part::Days || !limits_) return {};
+    // In the grid's own numbering the header is row 0 and the totals the last.
+    const int gridRow = row + 1;
+    const int gridRowCount = static_cast<int>(table_->days.size()) + 2;
+    const auto colour =
+        CountCellColour(gridRow, column, gridRowCount, cells[static_cast<std::size_t>(column)], limits_());
+    if (!colour) return {};
+    return QBrush(QColor(colour->r, colour->g, colour->b));
+}
+
+QVariant EventTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() < 0 || index.column() >= kColumns) return {};
+    const EventRow* cells = rowAt(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            if (!cells) return QString();
+            return QString::fromStdString((*cells)[static_cast<std::size_t>(index.column())]);
+        case Qt::ForegroundRole:
+            return cells ? foreground(index.row(), index.column(), *cells) : QVariant();
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        default:
+            return {};
+    }
+}
+
+QVariant EventTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) return {};
+    if (role == Qt::DisplayRole) return QString::fromStdString(HeaderCaptions()[static_cast<std::size_t>(section)]);
+    return {};
+}
+
+Qt::ItemFlags EventTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    if (part_ == Part::Totals) return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+}  // namespace marlox

@@ -1,0 +1,28 @@
+#pragma once
+// The main window's shared icons, addressed by the positions the rest of the
+// program uses: 1 account, 2 update notice, 3 apply, 5-9 period presets,
+// 11 account over a limit.
+
+#include <QIcon>
+#include <QString>
+
+namespace marlox {
+
+class ImageList {
+public:
+    static constexpr int kAccount = 1;
+    static constexpr int kNewVersion = 2;
+    static constexpr int kApply = 3;
+    static constexpr int kAccountOverLimit = 11;
+
+    // The icon at `index`; a null icon for a position that holds none.
+    static QIcon Icon(int index);
+    // The resource name at `index` ("xfn-friend"); empty when none.
+    static QString Name(int index);
+    static QIcon ApplicationIcon();
+
+private:
+    static void EnsureLoaded();
+};
+
+}  // namespace marlox

@@ -1,0 +1,376 @@
+#include "uMain.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <exception>
+#include <system_error>
+
+#include "AccountQuickSearch.h"
+#include "ActivityLabel.h"
+#include "DateBridge.h"
+#include "EventGrid.h"
+#include "ImageList.h"
+#include "MakerAddresses.h"
+#include "MessageBoxSeam.h"
+#include "StatusPanels.h"
+#include "TrayController.h"
+#include "WindowFont.h"
+#include "accounts/Discovery.h"
+#include "accounts/LogReader.h"
+#include "loader/AutoRefreshTimer.h"
+#include "loader/LoaderCoordinator.h"
+#include "platform/platform.h"
+#include "uDonat.h"
+#include "ui_uMain.h"
+#include "view/CurrentActivity.h"
+#include "view/PeriodPresets.h"
+
+namespace marlox {
+
+namespace {
+
+constexpr int kClientWidth = 816;
+constexpr int kClientHeight = 442;
+
+LogReaderOptions ReaderOptions(const DateFormat& format) {
+    LogReaderOptions options{};
+    options.format = format;
+    options.clock = SystemClock();
+    options.codePage = &platform::SystemCodePage();
+    return options;
+}
+
+QString Caption(const TAccounts& account) {
+    return QString::fromStdString(platform::SystemCodePage().ToUtf8(account.Name));
+}
+
+}  // namespace
+
+TfMain::TfMain(AccountTable& accounts, QWidget* parent)
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::TfMain>()),
+      accounts_(accounts),
+      dateFormat_(DateFormat::User()),
+      clock_(SystemClock()) {
+    setFont(ClassicWindowFont());
+    ui->setupUi(this);
+    setUpControls();
+    setUpMenus();
+    connectHandlers();
+    FormCreate();
+}
+
+TfMain::~TfMain() {
+    FormDestroy();
+    // The loader waits here for reads under way; nothing it still has to
+    // deliver reaches this half-destroyed window.
+    loader_->disconnect(this);
+    delete loader_;
+    loader_ = nullptr;
+}
+
+// ------------------------------------------------------------------ set-up
+
+void TfMain::setUpControls() {
+    setWindowIcon(ImageList::ApplicationIcon());
+
+    grid_ = new EventGrid(
+        ui->gridMain, ui->gridMainFooter, [this] { return limits(); }, this);
+    status_ = new StatusPanels(ui->StatusBar1);
+    status_->setText(StatusPanels::kContact, MakerAddresses::ContactEmail() + QStringLiteral("     "));
+    search_ = new AccountQuickSearch(ui->lbAccounts, ui->edAccountSearch);
+
+    Timer1 = new AutoRefreshTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+
+    loader_ = new LoaderCoordinator(accounts_, ReaderOptions(dateFormat_), this);
+    loader_->setAccessFailurePresenter(
+        [this](int, const QString& message) { MessageBoxSeam::ShowError(this, message); });
+
+    presets_ = new QButtonGroup(this);
+    presets_->setExclusive(true);
+    const QList<QPushButton*> presetButtons{ui->AdvToolButton1, ui->AdvToolButton2, ui->AdvToolButton3,
+                                            ui->AdvToolButton4, ui->AdvToolButton5, ui->AdvToolButton6,
+                                            ui->AdvToolButton7};
+    for (int tag = 0; tag < kPresetCount; ++tag) {
+        QPushButton* button = presetButtons[tag];
+        button->setText(QString::fromStdString(PresetCaption(tag)));
+        button->setIcon(ImageList::Icon(PresetImageIndex(tag)));
+        button->setProperty("Tag", tag);
+        presets_->addButton(button, tag);
+    }
+    ui->AdvToolButton1->setChecked(true);
+
+    const QString pickerFormat = PickerDisplayFormat(dateFormat_);
+    ui->dBegin->setDisplayFormat(pickerFormat);
+    ui->dEnd->setDisplayFormat(pickerFormat);
+    ui->btnRefresh->setIcon(ImageList::Icon(ImageList::kApply));
+
+    // Client area at 96 dpi; Qt scales it on denser screens.
+    resize(kClientWidth, kClientHeight + ui->MainMenu1->sizeHint().height());
+    if (const QScreen* screen = this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void TfMain::setUpMenus() {
+    auto nameSeparator = [](QAction* separator, const char* name) {
+        separator->setObjectName(QString::fromLatin1(name));
+    };
+
+    const QList<QAction*> fileItems = ui->mFile->actions();
+    const char* fileSeparatorNames[] = {"N8", "N2"};
+    int named = 0;
+    for (QAction* item : fileItems) {
+        if (item->isSeparator() && named < 2) nameSeparator(item, fileSeparatorNames[named++]);
+    }
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->addAction(ui->N5);
+    nameSeparator(PopupMenu2->addSeparator(), "N6");
+    PopupMenu2->addAction(ui->N7);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(ui->pmShowApp);
+    PopupMenu1->setDefaultAction(ui->pmShowApp);
+    nameSeparator(PopupMenu1->addSeparator(), "N1");
+    PopupMenu1->addAction(ui->pmSiteDevelop);
+    PopupMenu1->addAction(ui->pmDiscussion);
+    nameSeparator(PopupMenu1->addSeparator(), "N3");
+    PopupMenu1->addAction(ui->pmExit);
+
+    tray_ = new TrayController(this, PopupMenu1, this);
+    tray_->setObjectName(QStringLiteral("TrayIcon1"));
+}
+
+void TfMain::connectHandlers() {
+    connect(ui->lbAccounts, &AccountListWidget::accountChosen, this, &TfMain::lbAccountsListClick);
+    connect(ui->lbAccounts, &AccountListWidget::checkBoxClicked, this, &TfMain::lbAccountsListCheckBoxClick);
+    connect(ui->btnRefresh, &QPushButton::clicked, this, &TfMain::btnRefreshClick);
+    connect(ui->N5, &QAction::triggered, this, &TfMain::btnRefreshClick);
+    connect(presets_, &QButtonGroup::idClicked, this, &TfMain::AdvToolButton1Click);
+    connect(ui->dBegin, &QDateEdit::dateChanged, this, &TfMain::dBeginChange);
+    for (QSpinBox* limit : {ui->se1, ui->se2, ui->se3}) {
+        connect(limit, &QSpinBox::valueChanged, this, &TfMain::se2Change);
+    }
+    // A changed check box runs its handler whether the user or the program
+    // changed it; the settings rely on that.
+    connect(ui->cbEmpty, &QCheckBox::toggled, this, &TfMain::lbAccountsListClick);
+    connect(ui->cbAutoRefresh, &QCheckBox::toggled, this, &TfMain::cbAutoRefreshClick);
+    connect(ui->seMinute, &QSpinBox::valueChanged, this, &TfMain::seMinuteChange);
+    connect(Timer1, &AutoRefreshTimer::timeout, this, &TfMain::Timer1Timer);
+
+    connect(tray_, &TrayController::doubleClicked, this, &TfMain::TrayIcon1DblClick);
+    connect(ui->pmShowApp, &QAction::triggered, this, &TfMain::TrayIcon1DblClick);
+    for (QAction* site : {ui->mSiteDevelop, ui->pmSiteDevelop}) {
+        connect(site, &QAction::triggered, this, &TfMain::pmSiteDevelopClick);
+    }
+    for (QAction* forum : {ui->mDiscussion, ui->pmDiscussion}) {
+        connect(forum, &QAction::triggered, this, &TfMain::pmDiscussionClick);
+    }
+    for (QAction* exitItem : {ui->mExit, ui->pmExit}) {
+        connect(exitItem, &QAction::triggered, this, &TfMain::pmExitClick);
+    }
+    connect(ui->L1, &QAction::triggered, this, &TfMain::L1Click);
+
+    for (QTableView* view : {ui->gridMain, ui->gridMainFooter}) {
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& pos) { PopupMenu2->popup(view->viewport()->mapToGlobal(pos)); });
+    }
+
+    connect(loader_, &LoaderCoordinator::loadBegan, this, &TfMain::loadBegan);
+    connect(loader_, &LoaderCoordinator::loadFinished, this,
+            [this](int accId, bool isAuto, ReadOutcome) { loadFinished(accId, isAuto); });
+}
+
+// ------------------------------------------------------------------ start and end
+
+void TfMain::FormCreate() {
+    setWindowTitle(QStringLiteral("Marlox for Korvex PRO v.") +
+                   QString::fromStdString(platform::GetFileVersionString(
+                       platform::PathFromUtf8(QCoreApplication::applicationFilePath().toStdString()))));
+    status_->setPanelVisible(StatusPanels::kUpdate, false);
+    // Today as the period is no choice of the user: "Сегодня" stays down.
+    const TDateTime now = today();
+    setPeriodDates({now, now});
+
+    // A failing step is reported; the steps after it are skipped and the
+    // window still opens.
+    try {
+        AccountsDir = marlox::AccountsDir();
+        accounts_.Clear();
+        RefreshAccounts();
+        CheckUpdate();
+        AppDataDir = platform::GetSpecialFolderPath(platform::CSIDL_APPDATA) / "Marlox" / "";
+        std::error_code ignored;
+        std::filesystem::create_directory(AppDataDir, ignored);
+        loadSettings();
+    } catch (const std::exception& error) {
+        MessageBoxSeam::ShowError(this, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void TfMain::FormDestroy() { saveSettings(); }
+
+void TfMain::RefreshAccounts() {
+    const DiscoveryResult found = marlox::RefreshAccounts(accounts_, AccountsDir, platform::SystemCodePage());
+    if (!found.folderFound) return;
+
+    QStringList captions;
+    captions.reserve(accounts_.AccountCount);
+    for (int i = 0; i < accounts_.AccountCount; ++i) captions.append(Caption(accounts_[i]));
+    ui->lbAccounts->setAccounts(captions, ImageList::Icon(ImageList::kAccount));
+
+    status_->setText(StatusPanels::kAccounts, QStringLiteral("Всего аккаунтов: %1").arg(accounts_.AccountCount));
+    QString overCapacity;
+    if (found.ignoredOverCapacity > 0) {
+        overCapacity = QStringLiteral("Папок аккаунтов больше, чем %1: ещё %2 не показаны.")
+                           .arg(kMaxAccounts)
+                           .arg(found.ignoredOverCapacity);
+    }
+    status_->setToolTip(StatusPanels::kAccounts, overCapacity);
+    ui->lbAccounts->setToolTip(overCapacity);
+}
+
+int TfMain::getAccIdByName(const QString& name) const {
+    return accounts_.getAccIdByName(name.toStdString(), platform::SystemCodePage());
+}
+
+// ------------------------------------------------------------------ loads
+
+void TfMain::lbAccountsListClick() {
+    const QListWidgetItem* item = ui->lbAccounts->selectedAccount();
+    if (!item) return;
+    // Disabling the list takes the focus away; it comes back with the end of
+    // the load, so the arrow keys can go on from account to account.
+    listHadFocus_ = listHadFocus_ || ui->lbAccounts->hasFocus();
+    ui->gPeriod->setEnabled(false);
+    ui->lbAccounts->setEnabled(false);
+    Timer1->stop();
+    ui->pMainTop->setText(QStringLiteral("События ") + item->text());
+    loader_->startInteractive(getAccIdByName(item->text()));
+}
+
+void TfMain::btnRefreshClick() { lbAccountsListClick(); }
+
+void TfMain::loadBegan() { status_->setText(StatusPanels::kLoading, QStringLiteral("Загрузка...")); }
+
+void TfMain::loadFinished(int accId, bool isAuto) {
+    status_->setText(StatusPanels::kLoading, QString());
+    Timer1->arm(ui->seMinute->value(), ui->cbAutoRefresh->isChecked());
+    ui->gPeriod->setEnabled(true);
+    ui->lbAccounts->setEnabled(true);
+    if (listHadFocus_ && isActiveWindow()) ui->lbAccounts->setFocus(Qt::OtherFocusReason);
+    listHadFocus_ = false;
+    const QListWidgetItem* item = ui->lbAccounts->selectedAccount();
+    if (item && getAccIdByName(item->text()) == accId) ShowEvents(accId);
+    if (isAuto) CheckLimit(accId);
+}
+
+void TfMain::Timer1Timer() {
+    Timer1->stop();
+    std::vector<int> favourites;
+    for (int i = 0; i < accounts_.AccountCount; ++i) {
+        if (accounts_[i].isFavorite) favourites.push_back(i);
+    }
+    if (!favourites.empty()) loader_->startAuto(favourites);
+}
+
+void TfMain::lbAccountsListCheckBoxClick(int Index) {
+    const QListWidgetItem* item = ui->lbAccounts->visibleItem(Index);
+    if (!item || accounts_.AccountCount == 0) return;
+    accounts_[getAccIdByName(item->text())].isFavorite = item->checkState() == Qt::Checked;
+}
+
+void TfMain::cbAutoRefreshClick() {
+    const bool ticked = ui->cbAutoRefresh->isChecked();
+    ui->seMinute->setEnabled(ticked);
+    if (ticked) Timer1->arm(ui->seMinute->value(), true);
+}
+
+void TfMain::seMinuteChange() {
+    if (ui->seMinute->value() < AutoRefreshTimer::kMinMinutes) {
+        ui->seMinute->setValue(AutoRefreshTimer::kMinMinutes);
+    }
+}
+
+// ------------------------------------------------------------------ event table
+
+void TfMain::ShowEvents(int AccID) {
+    if (AccID < 0 || AccID >= accounts_.AccountCount) return;
+    const TAccounts& account = accounts_[AccID];
+    grid_->showTable(BuildEventTable(account, {period(), ui->cbEmpty->isChecked()}, dateFormat_));
+    ShowActivity(ui->lCurrentActiv, CurrentActivity(account, clock_()));
+}
+
+const EventTable& TfMain::shownTable() const { return grid_->table(); }
+
+void TfMain::AdvToolButton1Click(int tag) {
+    const std::optional<Period> preset = PresetPeriod(tag, today());
+    if (!preset) {
+        ui->dBegin->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    setPeriodDates(*preset);
+    btnRefreshClick();
+    ui->gridMain->setFocus(Qt::OtherFocusReason);
+}
+
+void TfMain::dBeginChange() { ui->AdvToolButton7->setChecked(true); }
+
+void TfMain::se2Change() {
+    for (QSpinBox* limit : {ui->se1, ui->se2, ui->se3}) {
+        const int clamped = ClampLimit(limit->value());
+        if (clamped != limit->value()) limit->setValue(clamped);
+    }
+    grid_->recolour();
+}
+
+DailyLimits TfMain::limits() const { return {ui->se1->value(), ui->se2->value(), ui->se3->value()}; }
+
+Period TfMain::period() const { return {FromQDate(ui->dBegin->date()), FromQDate(ui->dEnd->date())}; }
+
+void TfMain::setPeriodDates(const Period& newPeriod) {
+    // Not the user's edit: dBeginChange must not see it.
+    const QSignalBlocker blockBegin(ui->dBegin);
+    ui->dBegin->setDate(ToQDate(newPeriod.begin));
+    ui->dEnd->setDate(ToQDate(newPeriod.end));
+}
+
+TDateTime TfMain::today() const { return static_cast<TDateTime>(DayNumber(clock_())); }
+
+// ------------------------------------------------------------------ window, tray, links
+
+void TfMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) tray_->windowStateChanged();
+}
+
+void TfMain::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    // Closing from the tray menu closes a hidden window, which would not end
+    // the program by itself; closing never goes to the tray.
+    if (event->isAccepted()) QCoreApplication::quit();
+}
+
+void TfMain::TrayIcon1DblClick() { tray_->restoreWindow(); }
+
+void TfMain::pmSiteDevelopClick() { QDesktopServices::openUrl(MakerAddresses::SiteUrl()); }
+
+void TfMain::pmDiscussionClick() { QDesktopServices::openUrl(MakerAddresses::ForumUrl()); }
+
+void TfMain::pmExitClick() { close(); }
+
+void TfMain::L1Click() {
+    if (fDonat) fDonat->exec();
+}
+
+}  // namespace marlox
