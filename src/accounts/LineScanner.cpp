@@ -14,7 +14,12 @@ namespace marlox {
 
 namespace {
 
-enum WordFlag : unsigned { kHeaderFlag = 1, kFollowFlag = 2, kUnfollowFlag = 4, kLikeFlag = 8 };
+enum WordFlag : unsigned {
+    kHeaderFlag = 1,
+    kFollowFlag = LineSink::kFollowBit,
+    kUnfollowFlag = LineSink::kUnfollowBit,
+    kLikeFlag = LineSink::kLikeBit
+};
 
 // Cuts UTF-16 units [from, from + count) out of UTF-8 bytes.
 void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::size_t count, ShortText& out) {
@@ -301,11 +306,15 @@ bool LineScanner::EmitFast(const unsigned char* begin, const unsigned char* end,
         auto digit = [](unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; };
         if (digit(t[0]) && digit(t[1]) && t[2] == timeSeparator_ && digit(t[3]) && digit(t[4]) &&
             t[5] == timeSeparator_ && digit(t[6]) && digit(t[7])) {
-            facts.bracketed = true;
             const int h = (t[0] - '0') * 10 + (t[1] - '0');
             const int m = (t[3] - '0') * 10 + (t[4] - '0');
             const int sec = (t[6] - '0') * 10 + (t[7] - '0');
-            facts.timeSeconds = h > 23 || m > 59 || sec > 59 ? LineFacts::kTimeInvalid : h * 3600 + m * 60 + sec;
+            const bool valid = h <= 23 && m <= 59 && sec <= 59;
+            if (valid && !facts.header) {
+                return sink_.OnTimedLine(lineIndex_++, lineOffset_, h * 3600 + m * 60 + sec, flags & ~kHeaderFlag);
+            }
+            facts.bracketed = true;
+            facts.timeSeconds = valid ? h * 3600 + m * 60 + sec : LineFacts::kTimeInvalid;
             if (facts.header) ExtractUnits(begin, n, 24, 10, facts.dateText);
             return sink_.OnLine(lineIndex_++, lineOffset_, facts);
         }

@@ -84,6 +84,11 @@ public:
     // `offset` is the file offset of the line's first byte. Return false to
     // stop the scan.
     virtual bool OnLine(std::int64_t lineIndex, std::uint64_t offset, const LineFacts& facts) = 0;
+    // The common line, handed over without building LineFacts: bracketed
+    // with a valid "hh:mm:ss", no header; `words` holds kFollowWord... bits.
+    virtual bool OnTimedLine(std::int64_t lineIndex, std::uint64_t offset, int seconds, unsigned words) = 0;
+
+    static constexpr unsigned kFollowBit = 2, kUnfollowBit = 4, kLikeBit = 8;
 };
 
 // Splits a stream of chunks into lines. The chunk buffer passed to Scan must

@@ -68,11 +68,7 @@ public:
     }
 
     bool OnLine(std::int64_t lineIndex, std::uint64_t offset, const LineFacts& facts) override {
-        if (lineIndex < skipUntilLine_) return true;
-        if (lineIndex == skipUntilLine_) {
-            currentOffset_ = offset;
-            reachedStart = true;
-        }
+        if (Skipped(lineIndex, offset)) return true;
         if (facts.header) {
             const auto date = format_.ParseDate(facts.dateText.View());
             if (!date) return Stop(lineIndex);
@@ -90,24 +86,17 @@ public:
             const int time = facts.timeSeconds == LineFacts::kTimeNotRead ? TimeSeconds(facts.timeText, format_)
                                                                            : facts.timeSeconds;
             if (time < 0) return Stop(lineIndex);
-            if (time < seconds_) OpenDay(lineIndex, offset, days.back().date + 1);
-            seconds_ = time;
+            TakeTime(lineIndex, offset, time);
         }
-        if (facts.follow | facts.unfollow | facts.like) {
-            TDayEvents& day = days.back();
-            if (facts.follow) {
-                CountUp(day.countAdd);
-                lastAdd.Set(day.date, seconds_);
-            }
-            if (facts.unfollow) {
-                CountUp(day.countDel);
-                lastDel.Set(day.date, seconds_);
-            }
-            if (facts.like) {
-                CountUp(day.countLike);
-                lastLike.Set(day.date, seconds_);
-            }
-        }
+        CountWords((facts.follow ? kFollowBit : 0u) | (facts.unfollow ? kUnfollowBit : 0u) |
+                   (facts.like ? kLikeBit : 0u));
+        return true;
+    }
+
+    bool OnTimedLine(std::int64_t lineIndex, std::uint64_t offset, int seconds, unsigned words) override {
+        if (Skipped(lineIndex, offset)) return true;
+        TakeTime(lineIndex, offset, seconds);
+        CountWords(words);
         return true;
     }
 
@@ -123,6 +112,40 @@ public:
     LastAction lastAdd, lastDel, lastLike;
 
 private:
+    // Lines before the resume line are only counted, when no byte offset of
+    // the resume line was known.
+    bool Skipped(std::int64_t lineIndex, std::uint64_t offset) {
+        if (lineIndex < skipUntilLine_) return true;
+        if (lineIndex == skipUntilLine_) {
+            currentOffset_ = offset;
+            reachedStart = true;
+        }
+        return false;
+    }
+
+    // A clock going back past midnight opens the next day.
+    void TakeTime(std::int64_t lineIndex, std::uint64_t offset, int seconds) {
+        if (seconds < seconds_) OpenDay(lineIndex, offset, days.back().date + 1);
+        seconds_ = seconds;
+    }
+
+    void CountWords(unsigned words) {
+        if (words == 0) return;
+        TDayEvents& day = days.back();
+        if (words & kFollowBit) {
+            CountUp(day.countAdd);
+            lastAdd.Set(day.date, seconds_);
+        }
+        if (words & kUnfollowBit) {
+            CountUp(day.countDel);
+            lastDel.Set(day.date, seconds_);
+        }
+        if (words & kLikeBit) {
+            CountUp(day.countLike);
+            lastLike.Set(day.date, seconds_);
+        }
+    }
+
     void OpenDay(std::int64_t lineIndex, std::uint64_t offset, TDateTime date) {
         days.back().time = FromSeconds(seconds_);
         // Only the newest kMaxDays records are kept; trimming in batches keeps

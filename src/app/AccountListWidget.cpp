@@ -2,11 +2,15 @@
 
 #include <QKeyEvent>
 
+#include "ImageList.h"
+
 namespace marlox {
 
 namespace {
 // The tick state last seen, so an icon or text change is not taken for a tick.
 constexpr int kKnownCheckRole = Qt::UserRole + 1;
+// The item's position in the shared image list, next to the icon it stands for.
+constexpr int kImageIndexRole = Qt::UserRole + 2;
 }  // namespace
 
 AccountListWidget::AccountListWidget(QWidget* parent) : QListWidget(parent) {
@@ -17,12 +21,21 @@ AccountListWidget::AccountListWidget(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemChanged, this, &AccountListWidget::onItemChanged);
 }
 
-void AccountListWidget::setAccounts(const QStringList& captions, const QIcon& icon) {
+void AccountListWidget::setItemImage(QListWidgetItem* item, int imageIndex) {
+    if (item->data(kImageIndexRole).toInt() == imageIndex) return;
+    item->setData(kImageIndexRole, imageIndex);
+    item->setIcon(ImageList::Icon(imageIndex));
+}
+
+int AccountListWidget::itemImage(const QListWidgetItem* item) { return item->data(kImageIndexRole).toInt(); }
+
+void AccountListWidget::setAccounts(const QStringList& captions, int imageIndex) {
     filling_ = true;
     setUpdatesEnabled(false);
     clear();
     for (const QString& caption : captions) {
-        auto* item = new QListWidgetItem(icon, caption);
+        auto* item = new QListWidgetItem(caption);
+        setItemImage(item, imageIndex);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         item->setData(kKnownCheckRole, false);

@@ -14,8 +14,12 @@ class AccountListWidget : public QListWidget {
 public:
     explicit AccountListWidget(QWidget* parent = nullptr);
 
-    // Replaces all items; each gets `icon` and a clear tick box.
-    void setAccounts(const QStringList& captions, const QIcon& icon);
+    // Replaces all items; each gets the image at `imageIndex` and a clear tick box.
+    void setAccounts(const QStringList& captions, int imageIndex);
+
+    // The image of an item, by its position in the shared image list.
+    static void setItemImage(QListWidgetItem* item, int imageIndex);
+    static int itemImage(const QListWidgetItem* item);
 
     // Items whose caption contains `text` (letter case ignored) stay visible;
     // an empty text shows all.

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <QUrl>
 #include <exception>
 #include <system_error>
 
@@ -16,9 +18,12 @@
 #include "DateBridge.h"
 #include "EventGrid.h"
 #include "ImageList.h"
+#include "LockEventNotes.h"
 #include "MakerAddresses.h"
 #include "MessageBoxSeam.h"
+#include "SettingsControls.h"
 #include "StatusPanels.h"
+#include "TableExportFlow.h"
 #include "TrayController.h"
 #include "WindowFont.h"
 #include "accounts/Discovery.h"
@@ -26,6 +31,9 @@
 #include "loader/AutoRefreshTimer.h"
 #include "loader/LoaderCoordinator.h"
 #include "platform/platform.h"
+#include "shell/Settings.h"
+#include "shell/UpdateCheck.h"
+#include "shell/qt/UpdateClient.h"
 #include "uDonat.h"
 #include "ui_uMain.h"
 #include "view/CurrentActivity.h"
@@ -37,6 +45,7 @@ namespace {
 
 constexpr int kClientWidth = 816;
 constexpr int kClientHeight = 442;
+constexpr int kLockTickMs = 5000;
 
 LogReaderOptions ReaderOptions(const DateFormat& format) {
     LogReaderOptions options{};
@@ -52,15 +61,19 @@ QString Caption(const TAccounts& account) {
 
 }  // namespace
 
-TfMain::TfMain(AccountTable& accounts, QWidget* parent)
+TfMain::TfMain(AccountTable& accounts, QWidget* parent) : TfMain(accounts, QString(), parent) {}
+
+TfMain::TfMain(AccountTable& accounts, const QString& updateHost, QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TfMain>()),
       accounts_(accounts),
       dateFormat_(DateFormat::User()),
-      clock_(SystemClock()) {
+      clock_(SystemClock()),
+      // Through the window's clock, so a clock set later reaches the checks.
+      limitWatch_(accounts_, BlockFiles, [this] { return clock_(); }) {
     setFont(ClassicWindowFont());
     ui->setupUi(this);
-    setUpControls();
+    setUpControls(updateHost);
     setUpMenus();
     connectHandlers();
     FormCreate();
@@ -77,7 +90,7 @@ TfMain::~TfMain() {
 
 // ------------------------------------------------------------------ set-up
 
-void TfMain::setUpControls() {
+void TfMain::setUpControls(const QString& updateHost) {
     setWindowIcon(ImageList::ApplicationIcon());
 
     grid_ = new EventGrid(
@@ -88,6 +101,14 @@ void TfMain::setUpControls() {
 
     Timer1 = new AutoRefreshTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(kLockTickMs);
+    Timer2->start();
+
+    update_ = updateHost.isEmpty() ? new UpdateClient(this) : new UpdateClient(updateHost, this);
+    update_->setObjectName(QStringLiteral("UpdateClient"));
+    lockNotes_ = std::make_unique<LockEventNotes>(ui->lbAccounts, [this](int id) { return captionOf(id); });
 
     loader_ = new LoaderCoordinator(accounts_, ReaderOptions(dateFormat_), this);
     loader_->setAccessFailurePresenter(
@@ -180,6 +201,11 @@ void TfMain::connectHandlers() {
         connect(exitItem, &QAction::triggered, this, &TfMain::pmExitClick);
     }
     connect(ui->L1, &QAction::triggered, this, &TfMain::L1Click);
+    connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
+    for (QAction* save : {ui->N4, ui->N7}) connect(save, &QAction::triggered, this, &TfMain::btnSaveClick);
+    connect(Timer2, &QTimer::timeout, this, &TfMain::Timer2Timer);
+    connect(update_, &UpdateClient::updateAvailable, this, &TfMain::showUpdateNotice);
+    connect(status_, &StatusPanels::updatePanelClicked, this, &TfMain::StatusBar1Panels2Click);
 
     for (QTableView* view : {ui->gridMain, ui->gridMainFooter}) {
         connect(view, &QWidget::customContextMenuRequested, this,
@@ -194,9 +220,9 @@ void TfMain::connectHandlers() {
 // ------------------------------------------------------------------ start and end
 
 void TfMain::FormCreate() {
-    setWindowTitle(QStringLiteral("Marlox for Korvex PRO v.") +
-                   QString::fromStdString(platform::GetFileVersionString(
-                       platform::PathFromUtf8(QCoreApplication::applicationFilePath().toStdString()))));
+    ownVersion_ = QString::fromStdString(
+        platform::GetFileVersionString(platform::PathFromUtf8(QCoreApplication::applicationFilePath().toStdString())));
+    setWindowTitle(QStringLiteral("Marlox for Korvex PRO v.") + ownVersion_);
     status_->setPanelVisible(StatusPanels::kUpdate, false);
     // Today as the period is no choice of the user: "Сегодня" stays down.
     const TDateTime now = today();
@@ -227,7 +253,7 @@ void TfMain::RefreshAccounts() {
     QStringList captions;
     captions.reserve(accounts_.AccountCount);
     for (int i = 0; i < accounts_.AccountCount; ++i) captions.append(Caption(accounts_[i]));
-    ui->lbAccounts->setAccounts(captions, ImageList::Icon(ImageList::kAccount));
+    ui->lbAccounts->setAccounts(captions, AccountImage(false));
 
     status_->setText(StatusPanels::kAccounts, QStringLiteral("Всего аккаунтов: %1").arg(accounts_.AccountCount));
     QString overCapacity;
@@ -242,6 +268,88 @@ void TfMain::RefreshAccounts() {
 
 int TfMain::getAccIdByName(const QString& name) const {
     return accounts_.getAccIdByName(name.toStdString(), platform::SystemCodePage());
+}
+
+QString TfMain::captionOf(int AccID) const {
+    if (AccID < 0 || AccID >= accounts_.AccountCount) return {};
+    return Caption(accounts_[AccID]);
+}
+
+// ------------------------------------------------------------------ settings
+
+SettingsControls TfMain::settingsControls() const {
+    return {ui->se1,     ui->se2,           ui->se3,      ui->cbLimitShowMsg, ui->cbLimitStop,
+            ui->cbEmpty, ui->cbAutoRefresh, ui->seMinute, ui->lbAccounts};
+}
+
+std::filesystem::path TfMain::settingsFile() const { return AppDataDir / std::string(kSettingsFileName); }
+
+void TfMain::loadSettings() {
+    ApplySettings(LoadSettings(settingsFile()), settingsControls());
+    if (ui->cbAutoRefresh->isChecked()) Timer1->arm(ui->seMinute->value(), true);
+    settingsLoaded_ = true;
+}
+
+void TfMain::saveSettings() {
+    if (!settingsLoaded_) return;
+    try {
+        SaveSettings(CollectSettings(settingsControls()), settingsFile());
+    } catch (const std::exception& error) {
+        MessageBoxSeam::ShowError(this, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+// ------------------------------------------------------------------ limit watch
+
+void TfMain::CheckLimit(int AccID) {
+    const LimitWatchHooks hooks{
+        [this] {
+            return LimitCheckOptions{.showMessage = ui->cbLimitShowMsg->isChecked(),
+                                     .stopTask = ui->cbLimitStop->isChecked()};
+        },
+        // Owned by no window of ours, so it stands above everything.
+        [](const LimitWarning& warning) {
+            MessageBoxSeam::Show(nullptr, {MessageBoxSeam::Kind::Warning, QString::fromStdString(warning.caption),
+                                           QString::fromStdString(warning.text), true});
+        },
+        [this] { RefreshAccIcons(); }};
+    limitWatch_.CheckLimit(AccID, limits(), hooks);
+}
+
+void TfMain::RefreshAccIcons() {
+    // With no accounts every caption would find index 0 of an empty table.
+    if (accounts_.AccountCount == 0) return;
+    AccountListWidget* list = ui->lbAccounts;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        const int id = getAccIdByName(item->text());
+        AccountListWidget::setItemImage(item, AccountImage(accounts_[id].isError));
+    }
+    list->viewport()->update();
+}
+
+void TfMain::N9Click() {
+    auto events = limitWatch_.ResetAllErrors();
+    RefreshAccIcons();
+    lockNotes_->show(events);
+}
+
+void TfMain::Timer2Timer() { lockNotes_->show(BlockFiles.Tick(clock_())); }
+
+// ------------------------------------------------------------------ export and update
+
+void TfMain::btnSaveClick() { SaveTableToFile(this, grid_->table()); }
+
+void TfMain::CheckUpdate() { update_->CheckUpdate(ownVersion_); }
+
+void TfMain::showUpdateNotice(const QString& version, const QString& link) {
+    UpdateLink = link;
+    status_->setText(StatusPanels::kUpdate, QString::fromStdString(UpdateNoticeText(version.toStdString())));
+    status_->setPanelVisible(StatusPanels::kUpdate, true);
+}
+
+void TfMain::StatusBar1Panels2Click() {
+    if (IsOpenableLink(UpdateLink.trimmed().toStdString())) QDesktopServices::openUrl(QUrl(UpdateLink.trimmed()));
 }
 
 // ------------------------------------------------------------------ loads

@@ -11,11 +11,14 @@
 #include "accounts/AccountTable.h"
 #include "accounts/DateText.h"
 #include "accounts/TDateTime.h"
+#include "limits/BlockFileTable.h"
+#include "limits/LimitWatch.h"
 #include "view/CellColour.h"
 #include "view/EventTable.h"
 
 class QButtonGroup;
 class QMenu;
+class QTimer;
 
 namespace marlox {
 
@@ -27,15 +30,21 @@ class AccountQuickSearch;
 class AutoRefreshTimer;
 class EventGrid;
 class LoaderCoordinator;
+class LockEventNotes;
 class StatusPanels;
 class TfDonat;
 class TrayController;
+class UpdateClient;
+struct SettingsControls;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
 public:
     // `accounts` is the program-wide account table; it must outlive the window.
     explicit TfMain(AccountTable& accounts, QWidget* parent = nullptr);
+    // `updateHost` (scheme, host and port) is asked instead of the update
+    // endpoint the program was built with.
+    TfMain(AccountTable& accounts, const QString& updateHost, QWidget* parent = nullptr);
     ~TfMain() override;
 
     // The support dialog "Понравилась программа?" shows; made after the window.
@@ -46,6 +55,10 @@ public:
     const std::filesystem::path& accountsDir() const { return AccountsDir; }
     const std::filesystem::path& appDataDir() const { return AppDataDir; }
     AutoRefreshTimer* timer1() const { return Timer1; }
+    QTimer* timer2() const { return Timer2; }
+    UpdateClient* updateClient() const { return update_; }
+    BlockFileTable& blockFiles() { return BlockFiles; }
+    const LockEventNotes& lockNotes() const { return *lockNotes_; }
     LoaderCoordinator* loader() const { return loader_; }
     TrayController* tray() const { return tray_; }
     // The table on screen, as a save writes it out.
@@ -68,17 +81,23 @@ public:
     void pmDiscussionClick();
     void pmExitClick();
     void L1Click();
+    void N9Click();
+    void Timer2Timer();
+    void btnSaveClick();
+    void StatusBar1Panels2Click();
 
     void ShowEvents(int AccID);
     void RefreshAccounts();
     int getAccIdByName(const QString& name) const;
+    void RefreshAccIcons();
+    void CheckLimit(int AccID);
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void setUpControls();
+    void setUpControls(const QString& updateHost);
     void setUpMenus();
     void connectHandlers();
 
@@ -89,12 +108,13 @@ private:
     DailyLimits limits() const;
     TDateTime today() const;
 
-    // Hooks for the settings file, the update check and the limit watch;
-    // they arrive with their own features and do nothing until then.
-    void CheckUpdate() {}
-    void loadSettings() {}
-    void saveSettings() {}
-    void CheckLimit(int /*AccID*/) {}
+    void CheckUpdate();
+    void showUpdateNotice(const QString& version, const QString& link);
+    void loadSettings();
+    void saveSettings();
+    SettingsControls settingsControls() const;
+    std::filesystem::path settingsFile() const;
+    QString captionOf(int AccID) const;
 
     std::unique_ptr<Ui::TfMain> ui;
     AccountTable& accounts_;
@@ -102,12 +122,23 @@ private:
     Clock clock_;
     std::filesystem::path AccountsDir;
     std::filesystem::path AppDataDir;
+    // Set once the settings file was applied; only then may closing write it,
+    // so a start-up that failed early never overwrites the user's settings
+    // with the controls' first values.
+    bool settingsLoaded_ = false;
+    QString ownVersion_;
+    QString UpdateLink;
+    BlockFileTable BlockFiles;
+    LimitWatch limitWatch_;
 
     EventGrid* grid_ = nullptr;
     StatusPanels* status_ = nullptr;
     TrayController* tray_ = nullptr;
     AccountQuickSearch* search_ = nullptr;
     AutoRefreshTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    UpdateClient* update_ = nullptr;
+    std::unique_ptr<LockEventNotes> lockNotes_;
     LoaderCoordinator* loader_ = nullptr;
     QButtonGroup* presets_ = nullptr;
     QMenu* PopupMenu1 = nullptr;

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "accounts/DateText.h"
 #include "uMain.h"
@@ -44,6 +45,18 @@ void AppDataFolder::AppendToLog(const std::string& name, const std::string& text
     std::ofstream(AccountsDir() / std::filesystem::u8path(name) / "Log.txt", std::ios::binary | std::ios::app) << text;
 }
 
+std::filesystem::path AppDataFolder::SettingsFile() const { return Path() / "Marlox" / "settings.ini"; }
+
+void AppDataFolder::WriteSettings(const std::string& text) {
+    std::filesystem::create_directories(SettingsFile().parent_path());
+    std::ofstream(SettingsFile(), std::ios::binary) << text;
+}
+
+std::string AppDataFolder::ReadSettings() const {
+    std::ifstream file(SettingsFile(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 std::string TaskHeader(TDateTime day, int hour, int minute) {
     const DateFormat format = DateFormat::User();
     return "------- Запуск от " + format.FormatHourMinute(day + EncodeTime(hour, minute, 0)) + " " +
@@ -73,7 +86,7 @@ TDateTime Today() { return static_cast<TDateTime>(DayNumber(SystemClock()())); }
 
 QString DateText(TDateTime day) { return QString::fromStdString(DateFormat::User().FormatDate(day)); }
 
-Window::Window() : main(std::make_unique<TfMain>(accounts)) {}
+Window::Window(const QString& updateHost) : main(std::make_unique<TfMain>(accounts, updateHost)) {}
 Window::~Window() = default;
 
 void ClickAccount(TfMain& window, const QString& caption) {

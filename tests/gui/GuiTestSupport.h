@@ -44,6 +44,10 @@ public:
     void AddAccount(const std::string& name, const char* log = "");
     void AddAccount(const std::string& name, const std::string& log) { AddAccount(name, log.c_str()); }
     void AppendToLog(const std::string& name, const std::string& text);
+    // Marlox's settings.ini as a user might have left it.
+    std::filesystem::path SettingsFile() const;
+    void WriteSettings(const std::string& text);
+    std::string ReadSettings() const;
 
 private:
     QTemporaryDir dir_;
@@ -64,9 +68,13 @@ std::string DayOfLog(TDateTime day, int follows, int unfollows, int likes);
 TDateTime Today();
 QString DateText(TDateTime day);  // as the grid writes a date
 
+// An update endpoint on this machine that nobody serves: the check fails at
+// once and no test ever reaches out of the machine.
+inline constexpr const char* kNoUpdateHost = "http://127.0.0.1:1";
+
 // The window with its own account table.
 struct Window {
-    Window();
+    explicit Window(const QString& updateHost = QString::fromLatin1(kNoUpdateHost));
     ~Window();
     AccountTable accounts;
     std::unique_ptr<TfMain> main;

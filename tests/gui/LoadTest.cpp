@@ -135,6 +135,7 @@ private slots:
     void timerFollowsTheAutoRefreshBox() {
         AppDataFolder appData;
         appData.AddAccount("alice", DayOfLog(Today(), 1, 0, 0));
+        appData.WriteSettings("[View]\nAutoRefresh=0\n");
         Window window;
         QVERIFY(ShowWindow(*window.main));
         AutoRefreshTimer* timer = window.main->timer1();
@@ -176,7 +177,7 @@ private slots:
         appData.AddAccount("alice", DayOfLog(Today(), 1, 0, 0));
         Window window;
         QVERIFY(ShowWindow(*window.main));
-        Find<QCheckBox>(window.main.get(), "cbAutoRefresh")->click();
+        QVERIFY(Find<QCheckBox>(window.main.get(), "cbAutoRefresh")->isChecked());
         QVERIFY(window.main->timer1()->isActive());
         QSignalSpy finished(window.main->loader(), &LoaderCoordinator::loadFinished);
         ClickAccount(*window.main, "alice");
@@ -189,7 +190,7 @@ private slots:
         AppDataFolder appData;
         appData.AddAccount("alice", DayOfLog(Today(), 1, 0, 0));
         Window window;
-        Find<QCheckBox>(window.main.get(), "cbAutoRefresh")->click();
+        QVERIFY(Find<QCheckBox>(window.main.get(), "cbAutoRefresh")->isChecked());
         QSignalSpy began(window.main->loader(), &LoaderCoordinator::loadBegan);
         window.main->Timer1Timer();
         QCOMPARE(began.count(), 0);

@@ -117,7 +117,9 @@ private slots:
         QCOMPARE(Find<QWidget>(w, "StatusBar1Panel2")->minimumWidth(), 190);
     }
 
-    void controlsStartAsCreated() {
+    // Without a settings file: the controls as created, with the settings'
+    // first-run values put in.
+    void controlsStartWithTheFirstRunSettings() {
         AppDataFolder appData;
         Window window;
         QWidget* w = window.main.get();
@@ -126,12 +128,13 @@ private slots:
             QCOMPARE(Find<QSpinBox>(w, limit)->singleStep(), 100);
         }
         QVERIFY(Find<QCheckBox>(w, "cbEmpty")->isChecked());
-        QVERIFY(!Find<QCheckBox>(w, "cbAutoRefresh")->isChecked());
+        QVERIFY(Find<QCheckBox>(w, "cbAutoRefresh")->isChecked());
         QVERIFY(!Find<QCheckBox>(w, "cbLimitShowMsg")->isChecked());
         QVERIFY(!Find<QCheckBox>(w, "cbLimitStop")->isChecked());
         QCOMPARE(Find<QSpinBox>(w, "seMinute")->value(), 5);
-        QVERIFY(!Find<QSpinBox>(w, "seMinute")->isEnabled());
-        QVERIFY(!window.main->timer1()->isActive());
+        QVERIFY(Find<QSpinBox>(w, "seMinute")->isEnabled());
+        QVERIFY(window.main->timer1()->isActive());
+        QCOMPARE(window.main->timer1()->interval(), 5 * 60000);
         QCOMPARE(Find<QLabel>(w, "lCurrentActiv")->text(), QStringLiteral("Нет активности"));
         QCOMPARE(Find<QLabel>(w, "pMainTop")->text(), QStringLiteral("События"));
 
@@ -217,6 +220,7 @@ private slots:
                                  "N3",
                                  "pmExit",
                                  "Timer1",
+                                 "Timer2",
                                  "TrayIcon1"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }

@@ -1,0 +1,30 @@
+#pragma once
+// Every file dialog of the program goes through here, so that tests can pick
+// a file (or cancel) instead of blocking on a dialog.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace marlox {
+
+class FileDialogSeam {
+public:
+    struct SaveRequest {
+        QStringList nameFilters;       // "TXT-файл (*.txt)", ...
+        QString defaultSuffix;         // added when the chosen name has none
+        bool confirmOverwrite = true;  // the platform's question before replacing a file
+    };
+
+    // The chosen file name; empty when the user cancelled.
+    using SaveHandler = std::function<QString(QWidget* parent, const SaveRequest& request)>;
+
+    static QString GetSaveFileName(QWidget* parent, const SaveRequest& request);
+
+    // Replaces the real dialog; an empty handler restores it.
+    static void SetSaveHandler(SaveHandler handler);
+};
+
+}  // namespace marlox

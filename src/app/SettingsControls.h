@@ -1,0 +1,35 @@
+#pragma once
+// The settings put into the main window's controls and read back from them.
+// Putting a value in fires the control's change handler, as a user's edit
+// would, so the handlers correct what the file held.
+
+#include "shell/Settings.h"
+
+class QCheckBox;
+class QSpinBox;
+
+namespace marlox {
+
+class AccountListWidget;
+
+struct SettingsControls {
+    QSpinBox* se1 = nullptr;
+    QSpinBox* se2 = nullptr;
+    QSpinBox* se3 = nullptr;
+    QCheckBox* cbLimitShowMsg = nullptr;
+    QCheckBox* cbLimitStop = nullptr;
+    QCheckBox* cbEmpty = nullptr;
+    QCheckBox* cbAutoRefresh = nullptr;
+    QSpinBox* seMinute = nullptr;
+    AccountListWidget* lbAccounts = nullptr;
+};
+
+// Limits, options, minutes, then the favourites ticked by exact caption (the
+// list's tick handler marks their accounts).
+void ApplySettings(const Settings& settings, const SettingsControls& controls);
+
+// The controls as they stand; favourites are the ticked items in list order,
+// hidden ones included.
+Settings CollectSettings(const SettingsControls& controls);
+
+}  // namespace marlox

@@ -1,0 +1,154 @@
+// The limit watch as the window runs it: the mark on the account's item, the
+// warning box, the log lock, "Сбросить все ошибки" and the lock timer.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include "AccountListWidget.h"
+#include "GuiTestSupport.h"
+#include "LockEventNotes.h"
+#include "MessageBoxSeam.h"
+#include "limits/BlockFileTable.h"
+#include "limits/LimitCheck.h"
+#include "loader/LoaderCoordinator.h"
+#include "uMain.h"
+
+namespace marlox::guitest {
+
+namespace {
+
+// Three follows a minute before the window's noon.
+std::string BusyMorning(TDateTime day) {
+    std::string log = TaskHeader(day, 11, 50);
+    for (int second = 0; second < 3; ++second) log += ActionLine(11, 59, second, kFollow);
+    return log;
+}
+
+QListWidgetItem* Item(TfMain& window, const char* caption) {
+    const QList<QListWidgetItem*> found =
+        Find<QListWidget>(&window, "lbAccounts")->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+int ImageOf(TfMain& window, const char* caption) {
+    const QListWidgetItem* item = Item(window, caption);
+    return item ? AccountListWidget::itemImage(item) : -1;
+}
+
+}  // namespace
+
+class LimitAlertTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { MessageBoxSeam::SetHandler({}); }
+
+    void lockTimerRunsFromCreation() {
+        AppDataFolder appData;
+        Window window;
+        QVERIFY(window.main->timer2()->isActive());
+        QCOMPARE(window.main->timer2()->interval(), 5000);
+    }
+
+    void autoLoadOverTheLimitMarksWarnsOnceAndLocks() {
+        const TDateTime today = Today();
+        AppDataFolder appData;
+        appData.AddAccount("alice", BusyMorning(today));
+        appData.AddAccount("bob", BusyMorning(today));
+        Window window;
+        window.main->setClock([today] { return today + EncodeTime(12, 0, 0); });
+        QVERIFY(ShowWindow(*window.main));
+        QWidget* w = window.main.get();
+        QList<MessageBoxSeam::Box> boxes;
+        MessageBoxSeam::SetHandler([&](QWidget*, const MessageBoxSeam::Box& box) { boxes.append(box); });
+
+        Find<QSpinBox>(w, "se1")->setValue(2);
+        Find<QCheckBox>(w, "cbLimitShowMsg")->setChecked(true);
+        Find<QCheckBox>(w, "cbLimitStop")->setChecked(true);
+        Item(*window.main, "alice")->setCheckState(Qt::Checked);
+        // The quick search hides alice; her item is marked all the same.
+        Find<QLineEdit>(w, "edAccountSearch")->setText(QStringLiteral("bob"));
+        QVERIFY(Item(*window.main, "alice")->isHidden());
+        QCOMPARE(ImageOf(*window.main, "alice"), kAccountImage);
+
+        QSignalSpy finished(window.main->loader(), &LoaderCoordinator::loadFinished);
+        window.main->Timer1Timer();
+        QTRY_COMPARE(finished.count(), 1);
+
+        QCOMPARE(ImageOf(*window.main, "alice"), kAccountOverLimitImage);
+        QCOMPARE(ImageOf(*window.main, "bob"), kAccountImage);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.front().kind, MessageBoxSeam::Kind::Warning);
+        QCOMPARE(boxes.front().title, QStringLiteral("Превышение лимитов в программе Korvex PRO"));
+        QCOMPARE(boxes.front().text, QStringLiteral("Аккаунт alice - превышен лимит по подпискам."));
+        QVERIFY(boxes.front().topMost);
+        const BlockFileTable& locks = window.main->blockFiles();
+        QCOMPARE(locks.BlockCount(), 1);
+        QVERIFY(locks[1].FilePath == appData.AccountsDir() / "alice" / "Log.txt");
+        QVERIFY(locks[1].state == BlockState::Pending);
+
+        // Still over the limit: no second box, no second lock.
+        window.main->Timer1Timer();
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(locks.BlockCount(), 1);
+
+        Find<QAction>(w, "N9")->trigger();
+        QCOMPARE(ImageOf(*window.main, "alice"), kAccountImage);
+        QVERIFY(locks[1].state == BlockState::Cancelled);
+        window.main->Timer2Timer();
+        QVERIFY(locks[1].state == BlockState::Released);
+    }
+
+    void optionsOffStillMark() {
+        const TDateTime today = Today();
+        AppDataFolder appData;
+        appData.AddAccount("alice", BusyMorning(today));
+        Window window;
+        window.main->setClock([today] { return today + EncodeTime(12, 0, 0); });
+        int boxes = 0;
+        MessageBoxSeam::SetHandler([&](QWidget*, const MessageBoxSeam::Box&) { ++boxes; });
+        Find<QSpinBox>(window.main.get(), "se1")->setValue(2);
+        Item(*window.main, "alice")->setCheckState(Qt::Checked);
+        QSignalSpy finished(window.main->loader(), &LoaderCoordinator::loadFinished);
+        window.main->Timer1Timer();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(ImageOf(*window.main, "alice"), kAccountOverLimitImage);
+        QCOMPARE(boxes, 0);
+        QCOMPARE(window.main->blockFiles().BlockCount(), 0);
+    }
+
+    void failedLockIsNotedOnceUntilCancelled() {
+        AppDataFolder appData;
+        appData.AddAccount("alice", nullptr);  // no Log.txt to lock
+        appData.AddAccount("bob", "");
+        Window window;
+        int boxes = 0;
+        MessageBoxSeam::SetHandler([&](QWidget*, const MessageBoxSeam::Box&) { ++boxes; });
+        const int alice = window.accounts.getAccIdByName("alice", platform::SystemCodePage());
+        const TDateTime now = SystemClock()();
+        window.main->blockFiles().Add(appData.AccountsDir() / "alice" / "Log.txt", now, alice);
+
+        window.main->Timer2Timer();
+        const QString note = Item(*window.main, "alice")->toolTip();
+        QVERIFY(note.startsWith(QStringLiteral("Не удаётся заблокировать лог аккаунта alice: ")));
+        QCOMPARE(window.main->lockNotes().noteFor(QStringLiteral("alice")), note);
+        QCOMPARE(Item(*window.main, "bob")->toolTip(), QString());
+        window.main->Timer2Timer();
+        QCOMPARE(Item(*window.main, "alice")->toolTip(), note);
+        QCOMPARE(boxes, 0);
+
+        Find<QAction>(window.main.get(), "N9")->trigger();
+        QCOMPARE(Item(*window.main, "alice")->toolTip(), QString());
+    }
+};
+
+MARLOX_GUI_TEST(LimitAlertTest)
+
+}  // namespace marlox::guitest
+
+#include "LimitAlertTest.moc"
