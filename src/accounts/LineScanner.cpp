@@ -12,14 +12,7 @@
 
 namespace marlox {
 
-namespace {
-
-enum WordFlag : unsigned {
-    kHeaderFlag = 1,
-    kFollowFlag = LineSink::kFollowBit,
-    kUnfollowFlag = LineSink::kUnfollowBit,
-    kLikeFlag = LineSink::kLikeBit
-};
+namespace scan_detail {
 
 // Cuts UTF-16 units [from, from + count) out of UTF-8 bytes.
 void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::size_t count, ShortText& out) {
@@ -46,17 +39,7 @@ void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::
     }
 }
 
-bool IsBlank(unsigned char c) { return c <= 0x20; }
 
-// Every word is longer than eight bytes; most candidates differ in the first
-// eight, so those are compared as one number.
-bool Matches(const unsigned char* q, const unsigned char* end, std::string_view word) {
-    if (static_cast<std::size_t>(end - q) < word.size()) return false;
-    std::uint64_t have = 0, want = 0;
-    std::memcpy(&have, q, 8);
-    std::memcpy(&want, word.data(), 8);
-    return have == want && std::memcmp(q + 8, word.data() + 8, word.size() - 8) == 0;
-}
 
 // Bit i set when byte i of the 16-byte block may start a line end, a zero
 // byte, a keyword ("П", "О" or "Д" in UTF-8) or the header's dashes.
@@ -131,27 +114,12 @@ void ComputeMasks(const unsigned char* p, std::size_t blocks, std::uint32_t* out
     ComputeMasksPortable(p, blocks, out);
 }
 
-inline int LowestBit(std::uint32_t mask) {
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctz(mask);
-#else
-    int i = 0;
-    while (!(mask & 1u)) {
-        mask >>= 1;
-        ++i;
-    }
-    return i;
-#endif
-}
 
-const unsigned char* FindLineEnd(const unsigned char* p, const unsigned char* end) {
-    for (; p < end; ++p) {
-        if (*p == '\n' || *p == '\r') return p;
-    }
-    return end;
-}
 
-}  // namespace
+}  // namespace scan_detail
+
+using scan_detail::ExtractUnits;
+using scan_detail::IsBlank;
 
 // ------------------------------------------------------------ line facts
 
@@ -273,160 +241,6 @@ void LineAssembler::Finish(LineFacts& facts) {
         while (n > 0 && IsBlank(p[n - 1])) --n;
     }
     FactsFromTrimmed(p, n, facts);
-}
-
-// ------------------------------------------------------------ scanner
-
-LineScanner::LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, LineSink& sink, char timeSeparator)
-    : sink_(sink),
-      timeSeparator_(static_cast<unsigned char>(timeSeparator)),
-      lineIndex_(firstLineIndex),
-      streamOffset_(firstOffset),
-      lineOffset_(firstOffset) {}
-
-bool LineScanner::EmitAssembled() {
-    LineFacts facts;
-    assembler_.Finish(facts);
-    return sink_.OnLine(lineIndex_++, lineOffset_, facts);
-}
-
-bool LineScanner::EmitFast(const unsigned char* begin, const unsigned char* end, unsigned flags) {
-    while (begin < end && IsBlank(*begin)) ++begin;
-    while (end > begin && IsBlank(end[-1])) --end;
-    LineFacts facts;
-    facts.header = (flags & kHeaderFlag) != 0;
-    facts.follow = (flags & kFollowFlag) != 0;
-    facts.unfollow = (flags & kUnfollowFlag) != 0;
-    facts.like = (flags & kLikeFlag) != 0;
-    const std::size_t n = static_cast<std::size_t>(end - begin);
-    if (n >= 9 && begin[0] == '[') {
-        // "[hh:mm:ss": digits and separators are ASCII, so bytes 1 to 8 are
-        // characters 2 to 9.
-        const unsigned char* t = begin + 1;
-        auto digit = [](unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; };
-        if (digit(t[0]) && digit(t[1]) && t[2] == timeSeparator_ && digit(t[3]) && digit(t[4]) &&
-            t[5] == timeSeparator_ && digit(t[6]) && digit(t[7])) {
-            const int h = (t[0] - '0') * 10 + (t[1] - '0');
-            const int m = (t[3] - '0') * 10 + (t[4] - '0');
-            const int sec = (t[6] - '0') * 10 + (t[7] - '0');
-            const bool valid = h <= 23 && m <= 59 && sec <= 59;
-            if (valid && !facts.header) {
-                return sink_.OnTimedLine(lineIndex_++, lineOffset_, h * 3600 + m * 60 + sec, flags & ~kHeaderFlag);
-            }
-            facts.bracketed = true;
-            facts.timeSeconds = valid ? h * 3600 + m * 60 + sec : LineFacts::kTimeInvalid;
-            if (facts.header) ExtractUnits(begin, n, 24, 10, facts.dateText);
-            return sink_.OnLine(lineIndex_++, lineOffset_, facts);
-        }
-    }
-    FactsFromTrimmed(begin, n, facts);
-    return sink_.OnLine(lineIndex_++, lineOffset_, facts);
-}
-
-bool LineScanner::Scan(const unsigned char* data, std::size_t size) {
-    const unsigned char* p = data;
-    const unsigned char* const end = data + size;
-    const std::uint64_t base = streamOffset_;
-    streamOffset_ += size;
-    auto offsetOf = [&](const unsigned char* q) { return base + static_cast<std::uint64_t>(q - data); };
-
-    // The rest of a line end that began in the previous chunk.
-    if (afterCarriageReturn_) {
-        while (p < end && *p == 0) ++p;
-        if (p == end) return true;
-        if (*p == '\n') ++p;
-        afterCarriageReturn_ = false;
-        lineOffset_ = offsetOf(p);
-    }
-
-    // The rest of a line that began in an earlier chunk.
-    if (inLine_) {
-        const unsigned char* lineEnd = FindLineEnd(p, end);
-        assembler_.Feed(p, static_cast<std::size_t>(lineEnd - p));
-        if (lineEnd == end) return true;
-        inLine_ = false;
-        if (!EmitAssembled()) return false;
-        p = lineEnd + 1;
-        if (*lineEnd == '\r') {
-            while (p < end && *p == 0) ++p;
-            if (p == end) {
-                afterCarriageReturn_ = true;
-                return true;
-            }
-            if (*p == '\n') ++p;
-        }
-        lineOffset_ = offsetOf(p);
-    }
-
-    const unsigned char* lineStart = p;
-    unsigned flags = 0;
-    bool hasZero = false;
-    const std::size_t blocks = (static_cast<std::size_t>(end - p) + 31) / 32;
-    if (masks_.size() < blocks) masks_.resize(blocks);
-    ComputeMasks(p, blocks, masks_.data());
-    std::size_t blockIndex = 0;
-    for (const unsigned char* block = p; block < end; block += 32, ++blockIndex) {
-        std::uint32_t mask = masks_[blockIndex];
-        if (end - block < 32) mask &= (std::uint32_t{1} << (end - block)) - 1u;
-        while (mask != 0) {
-            const unsigned char* q = block + LowestBit(mask);
-            mask &= mask - 1;
-            if (q < lineStart) continue;
-            const unsigned char c = *q;
-            if (c == '\n' || c == '\r') {
-                bool more = true;
-                if (hasZero || lineOffset_ == 0) {
-                    // Zero bytes, or a possible byte-order mark: the general path.
-                    assembler_.Reset(lineOffset_ == 0 && lineIndex_ == 0);
-                    assembler_.Feed(lineStart, static_cast<std::size_t>(q - lineStart));
-                    more = EmitAssembled();
-                } else {
-                    more = EmitFast(lineStart, q, flags);
-                }
-                if (!more) return false;
-                const unsigned char* next = q + 1;
-                if (c == '\r') {
-                    while (next < end && *next == 0) ++next;
-                    if (next == end) {
-                        afterCarriageReturn_ = true;
-                        return true;
-                    }
-                    if (*next == '\n') ++next;
-                }
-                lineStart = next;
-                lineOffset_ = offsetOf(next);
-                flags = 0;
-                hasZero = false;
-            } else if (c == 0) {
-                hasZero = true;
-            } else if (c == 0xD0) {
-                const unsigned char d = q[1];
-                if (d == 0x9F && Matches(q, end, kFollowWord)) {
-                    flags |= kFollowFlag;
-                } else if (d == 0x9E && Matches(q, end, kUnfollowWord)) {
-                    flags |= kUnfollowFlag;
-                } else if (d == 0x94 && Matches(q, end, kLikeWord)) {
-                    flags |= kLikeFlag;
-                }
-            } else if (!(flags & kHeaderFlag) && Matches(q, end, kHeaderMarker)) {
-                flags |= kHeaderFlag;
-            }
-        }
-    }
-
-    if (lineStart < end) {
-        assembler_.Reset(lineOffset_ == 0 && lineIndex_ == 0);
-        assembler_.Feed(lineStart, static_cast<std::size_t>(end - lineStart));
-        inLine_ = true;
-    }
-    return true;
-}
-
-bool LineScanner::Finish() {
-    if (!inLine_) return true;
-    inLine_ = false;
-    if (assembler_.Empty()) return true;
-    return EmitAssembled();
 }
 
 }  // namespace marlox

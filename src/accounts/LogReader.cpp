@@ -268,10 +268,10 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
                 counter.lastLike.moment = account.lastLike;
             }
 
-            LineScanner scanner(startLine, startOffset, counter, options_.format.TimeSeparator());
+            LineScanner<DayCounter> scanner(startLine, startOffset, counter, options_.format.TimeSeparator());
             const std::size_t bufferSize =
                 static_cast<std::size_t>(std::min<std::uint64_t>(options_.chunkSize, std::max<std::uint64_t>(size - std::min(size, startOffset), 1)));
-            std::vector<unsigned char> buffer(bufferSize + LineScanner::kScanPadding);
+            std::vector<unsigned char> buffer(bufferSize + LineScanner<DayCounter>::kScanPadding);
             std::uint64_t offset = startOffset;
             bool complete = true;
             while (offset < size) {

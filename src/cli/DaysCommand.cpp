@@ -50,7 +50,7 @@ int RunDaysCommand(int argc, char** argv) {
     LogReaderOptions options;
     options.format = *format;
     options.throttle = false;
-    options.chunkSize = 1 << 20;
+    options.chunkSize = 256 * 1024;
     const ReadResult result = LogReader(options).Read(0, account);
     switch (result.outcome) {
         case ReadOutcome::Completed:
