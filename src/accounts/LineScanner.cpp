@@ -82,19 +82,24 @@ void ComputeMasksPortable(const unsigned char* p, std::size_t blocks, std::uint3
 // The same masks 32 bytes at a time, on processors that have AVX2.
 __attribute__((target("avx2"))) void ComputeMasksAvx2(const unsigned char* p, std::size_t blocks,
                                                       std::uint32_t* out) {
-    const __m256i lineFeed = _mm256_set1_epi8('\n'), carriageReturn = _mm256_set1_epi8('\r');
-    const __m256i zero = _mm256_setzero_si256(), dash = _mm256_set1_epi8('-');
+    // Line ends and zero bytes by a table on the low four bits: only 0x00,
+    // 0x0A and 0x0D equal their own entry. The same for the second byte of
+    // "П", "О" and "Д" (0x9F, 0x9E, 0x94); other entries can equal no byte.
+    const __m256i endTable = _mm256_setr_epi8(0x00, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0x0A, -128,
+                                              -128, 0x0D, -128, -128, 0x00, -128, -128, -128, -128, -128, -128, -128,
+                                              -128, -128, 0x0A, -128, -128, 0x0D, -128, -128);
+    const __m256i capitalTable = _mm256_setr_epi8(
+        1, 2, 3, 4, static_cast<char>(0x94), 6, 7, 8, 9, 10, 11, 12, 13, 14, static_cast<char>(0x9E),
+        static_cast<char>(0x9F), 1, 2, 3, 4, static_cast<char>(0x94), 6, 7, 8, 9, 10, 11, 12, 13, 14,
+        static_cast<char>(0x9E), static_cast<char>(0x9F));
+    const __m256i lowBits = _mm256_set1_epi8(0x0F), dash = _mm256_set1_epi8('-');
     const __m256i lead = _mm256_set1_epi8(static_cast<char>(0xD0));
-    const __m256i pe = _mm256_set1_epi8(static_cast<char>(0x9F)), o = _mm256_set1_epi8(static_cast<char>(0x9E));
-    const __m256i de = _mm256_set1_epi8(static_cast<char>(0x94));
     for (std::size_t i = 0; i < blocks; ++i, p += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-        const __m256i ends = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v, lineFeed), _mm256_cmpeq_epi8(v, carriageReturn)),
-            _mm256_cmpeq_epi8(v, zero));
-        const __m256i capitals = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(next, pe), _mm256_cmpeq_epi8(next, o)), _mm256_cmpeq_epi8(next, de));
+        const __m256i ends = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(endTable, v), v);
+        const __m256i capitals =
+            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(capitalTable, _mm256_and_si256(next, lowBits)), next);
         const __m256i words = _mm256_and_si256(_mm256_cmpeq_epi8(v, lead), capitals);
         const __m256i dashes = _mm256_and_si256(_mm256_cmpeq_epi8(v, dash), _mm256_cmpeq_epi8(next, dash));
         out[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(ends, words), dashes)));

@@ -111,6 +111,8 @@ void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::
 // Candidate bits of each 32-byte block: where a line end, a zero byte, a
 // keyword's first letter or the header's dashes may stand.
 void ComputeMasks(const unsigned char* p, std::size_t blocks, std::uint32_t* out);
+// The same without any instruction-set extension beyond the baseline.
+void ComputeMasksPortable(const unsigned char* p, std::size_t blocks, std::uint32_t* out);
 
 // Every word is longer than eight bytes; most candidates differ in the first
 // eight, so those are compared as one number.
