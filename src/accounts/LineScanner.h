@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -104,6 +105,26 @@ enum WordFlag : unsigned {
 };
 
 inline bool IsBlank(unsigned char c) { return c <= 0x20; }
+
+// Whether the eight bytes at `t` are "dd<sep>dd<sep>dd" with ASCII digits,
+// tested as one 64-bit word.
+inline bool IsClockText(const unsigned char* t, unsigned char separator) {
+    if constexpr (std::endian::native != std::endian::little) {
+        auto digit = [](unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; };
+        return digit(t[0]) && digit(t[1]) && t[2] == separator && digit(t[3]) && digit(t[4]) && t[5] == separator &&
+               digit(t[6]) && digit(t[7]);
+    }
+    std::uint64_t word = 0;
+    std::memcpy(&word, t, 8);
+    constexpr std::uint64_t kDigitBytes = 0xFFFF00FFFF00FFFFull;  // bytes 0,1,3,4,6,7 (little-endian order)
+    const std::uint64_t digits = word & kDigitBytes;
+    // Each digit byte is 0x30..0x39: high nibble 3, and adding 6 keeps it there.
+    const bool allDigits = (digits & 0xF0F000F0F000F0F0ull) == 0x3030003030003030ull &&
+                           ((digits + 0x0606000606000606ull) & 0xF0F000F0F000F0F0ull) == 0x3030003030003030ull;
+    const std::uint64_t separators = static_cast<std::uint64_t>(separator) << 16 |
+                                     static_cast<std::uint64_t>(separator) << 40;
+    return allDigits && (word & ~kDigitBytes) == separators;
+}
 
 // Cuts UTF-16 units [from, from + count) out of UTF-8 bytes.
 void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::size_t count, ShortText& out);
@@ -209,9 +230,7 @@ inline bool LineScanner<Sink>::EmitFast(const unsigned char* begin, const unsign
         // "[hh:mm:ss": digits and separators are ASCII, so bytes 1 to 8 are
         // characters 2 to 9.
         const unsigned char* t = begin + 1;
-        auto digit = [](unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; };
-        if (digit(t[0]) && digit(t[1]) && t[2] == timeSeparator_ && digit(t[3]) && digit(t[4]) &&
-            t[5] == timeSeparator_ && digit(t[6]) && digit(t[7])) {
+        if (scan_detail::IsClockText(t, timeSeparator_)) {
             const int h = (t[0] - '0') * 10 + (t[1] - '0');
             const int m = (t[3] - '0') * 10 + (t[4] - '0');
             const int sec = (t[6] - '0') * 10 + (t[7] - '0');
@@ -271,10 +290,12 @@ inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size)
     const std::size_t blocks = (static_cast<std::size_t>(end - p) + 31) / 32;
     if (masks_.size() < blocks) masks_.resize(blocks);
     scan_detail::ComputeMasks(p, blocks, masks_.data());
+    if (const auto tail = static_cast<std::size_t>(end - p) % 32; tail != 0 && blocks > 0) {
+        masks_[blocks - 1] &= (std::uint32_t{1} << tail) - 1u;  // nothing past the end
+    }
     std::size_t blockIndex = 0;
     for (const unsigned char* block = p; block < end; block += 32, ++blockIndex) {
         std::uint32_t mask = masks_[blockIndex];
-        if (end - block < 32) mask &= (std::uint32_t{1} << (end - block)) - 1u;
         while (mask != 0) {
             const unsigned char* q = block + scan_detail::LowestBit(mask);
             mask &= mask - 1;
