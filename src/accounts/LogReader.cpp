@@ -245,18 +245,19 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
             TDayEvents resumeRecord;
             std::int64_t startLine = 0, skipUntil = 0;
             std::uint64_t startOffset = 0;
-            if (!fresh) {
+            // Record 0 is re-read from line 0 as a fresh read reads it: it
+            // must not carry the date of its first header back to the lines
+            // above that header.
+            if (!fresh && resumeIndex >= 1) {
                 resumeRecord = stored;
                 resumeRecord.time = 0;
                 resumeRecord.countAdd = resumeRecord.countDel = resumeRecord.countLike = 0;
-                if (resumeIndex >= 1) {
-                    if (account.resume.lineIndex == stored.startLine) {
-                        startLine = account.resume.lineIndex;
-                        startOffset = account.resume.byteOffset;
-                    } else {
-                        // No byte offset known for this line: count lines from the top.
-                        skipUntil = stored.startLine;
-                    }
+                if (account.resume.lineIndex == stored.startLine) {
+                    startLine = account.resume.lineIndex;
+                    startOffset = account.resume.byteOffset;
+                } else {
+                    // No byte offset known for this line: count lines from the top.
+                    skipUntil = stored.startLine;
                 }
             }
 

@@ -170,7 +170,11 @@ std::string ReadPrivateProfileText(const std::filesystem::path& file, std::strin
     const auto span = FindSection(text, section);
     const auto line = span ? FindKey(text, *span, key) : std::nullopt;
     if (!line) return CutToUtf16Units(posix::SanitizeUtf8(defaultValue), maxChars);
-    const std::string_view value = profile::UnquoteProfileValue(KeyOf(text.lines[*line])->rawValue);
+    // The system's function hands the value back as a C string, so it ends at
+    // a zero byte; a stray CR ends it too. What is read can be written back.
+    std::string_view rawValue = KeyOf(text.lines[*line])->rawValue;
+    rawValue = rawValue.substr(0, rawValue.find_first_of(std::string_view("\r\0", 2)));
+    const std::string_view value = profile::UnquoteProfileValue(rawValue);
     return CutToUtf16Units(posix::SanitizeUtf8(value), maxChars);
 }
 
