@@ -37,6 +37,9 @@ struct LogResumePoint {
     std::uint64_t byteOffset = 0;
     std::int64_t lineIndex = 0;
     std::string head;
+    // The last day was opened by an unfinished last line: resume from the
+    // day before it.
+    bool reopenLastDay = false;
 
     bool operator==(const LogResumePoint&) const = default;
 };

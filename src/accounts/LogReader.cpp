@@ -104,6 +104,8 @@ public:
     void Close() { days.back().time = FromSeconds(seconds_); }
 
     std::uint64_t CurrentDayOffset() const { return currentOffset_; }
+    // Start of the record before the current one, once a day was opened.
+    std::uint64_t PreviousDayOffset() const { return previousOffset_; }
 
     std::vector<TDayEvents> days;
     bool droppedOlderDays = false;
@@ -159,6 +161,7 @@ private:
         day.date = date;
         days.push_back(day);
         seconds_ = 0;
+        previousOffset_ = currentOffset_;
         currentOffset_ = offset;
     }
 
@@ -170,6 +173,7 @@ private:
     const DateFormat& format_;
     std::int64_t skipUntilLine_;
     std::uint64_t currentOffset_;
+    std::uint64_t previousOffset_ = 0;
     int seconds_ = 0;  // the current day's latest bracketed time; the resume record starts at midnight
 };
 
@@ -230,7 +234,10 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
         const std::uint64_t size = file->Size();
         const std::string head = ReadHead(*file, size);
 
-        const int resumeIndex = account.DateCount >= 1 ? account.DateCount : 0;
+        // A last day opened by a line still being written is re-examined
+        // from the day before it (see below).
+        const int lastIndex = account.DateCount >= 1 ? account.DateCount : 0;
+        const int resumeIndex = account.resume.reopenLastDay && lastIndex >= 1 ? lastIndex - 1 : lastIndex;
         const TDayEvents& stored = account.Day(resumeIndex);
         bool fresh = false;
         if (account.LastUpdateLog != 0 || !account.resume.head.empty()) {
@@ -285,7 +292,9 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
                     break;
                 }
             }
+            const std::int64_t tailLine = scanner.NextLineIndex();
             if (complete) complete = scanner.Finish();
+            const bool hadTail = scanner.NextLineIndex() > tailLine;
             if (!complete) {
                 result.outcome = ReadOutcome::BadDateOrTime;
                 result.badLine = counter.badLine;
@@ -313,7 +322,17 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
             account.lastDel = counter.lastDel.Result();
             account.lastLike = counter.lastLike.Result();
             account.resume.head = head;
-            if (account.DateCount >= 1) {
+            // A line without its line end may still be growing: a time cut
+            // after its hour ("[1") or a cut header date can open a day the
+            // complete line would not. The table shows this read as it came
+            // out, but the next read goes back to the day before, so such a
+            // day never outlives the line that made it.
+            account.resume.reopenLastDay =
+                hadTail && counter.days.size() >= 2 && account.Events.back().startLine == tailLine;
+            if (account.DateCount >= 1 && account.resume.reopenLastDay) {
+                account.resume.byteOffset = account.DateCount >= 2 ? counter.PreviousDayOffset() : 0;
+                account.resume.lineIndex = account.DateCount >= 2 ? account.Events[account.Events.size() - 2].startLine : 0;
+            } else if (account.DateCount >= 1) {
                 account.resume.byteOffset = counter.CurrentDayOffset();
                 account.resume.lineIndex = account.Events.back().startLine;
             } else {

@@ -301,6 +301,31 @@ TEST_F(LogReaderTest, CutLineIsCountedOnceWhenComplete) {
     }
 }
 
+// A time cut after its hour reads as that hour and may open a day; once the
+// line is complete the made-up day must go, or today's counts would sit under
+// tomorrow's date and escape the limit check.
+TEST_F(LogReaderTest, DayOpenedByAnUnfinishedLineIsReexamined) {
+    Log(kHeader16 + "\r\n[15:00:00] Подписались\r\n------- Запуск от 09:15 17.06.2016\r\n[15:00:00] Подписались\r\n[1");
+    ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
+    EXPECT_EQ(Rows(account), (std::vector<std::string>{"2016-06-16 #0 15:00:00 1/0/0", "2016-06-17 #2 15:00:00 1/0/0",
+                                                       "2016-06-18 #4 01:00:00 0/0/0"}));
+    Append("5:30:02] Подписались\r\n");
+    Later(11);
+    ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
+    EXPECT_EQ(Rows(account), (std::vector<std::string>{"2016-06-16 #0 15:00:00 1/0/0", "2016-06-17 #2 15:30:02 2/0/0"}));
+    EXPECT_EQ(Moment(account.lastAdd), "2016-06-17 15:30:02");
+
+    // The same at day 0, and for a header whose date is cut short.
+    account = TAccounts{};
+    Log(kHeader16 + "\n[15:00:00] Подписались\n------- Запуск от 09:15 16.06.20");
+    ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
+    EXPECT_EQ(account.DateCount, 1);
+    Append("16\n[15:10:00] Отписались\n");
+    Later(11);
+    ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
+    EXPECT_EQ(Rows(account), (std::vector<std::string>{"2016-06-16 #0 15:10:00 1/1/0"}));
+}
+
 TEST_F(LogReaderTest, TruncatedLogIsReadAfresh) {
     Log(kHeader16 + "\n[10:00:00] Подписались\n------- Запуск от 09:15 17.06.2016\n[10:00:00] Подписались\n");
     ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
