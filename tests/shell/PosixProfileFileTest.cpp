@@ -11,10 +11,13 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 namespace marlox::platform {
 namespace {
+
+using marlox::testing::FileBytes;
 
 using marlox::testing::TempDir;
 
@@ -25,13 +28,6 @@ std::string Read(const std::filesystem::path& file, std::string_view section, st
 bool Write(const std::filesystem::path& file, std::string_view section, std::string_view key, std::string_view value) {
     std::error_code error;
     return WritePrivateProfileText(file, section, key, value, error);
-}
-
-std::string FileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 TEST(PosixProfileFileTest, NewFileIsPlainUtf8WithSectionsInWriteOrder) {

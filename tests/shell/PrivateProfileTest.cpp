@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 namespace marlox::platform {
 namespace {
+
+using marlox::testing::FileBytes;
+using marlox::testing::FolderNames;
 
 using marlox::testing::TempDir;
 
@@ -30,21 +34,6 @@ void Write(const std::filesystem::path& file, std::string_view section, std::str
     ASSERT_TRUE(WritePrivateProfileText(file, section, key, value, error)) << error.message();
 }
 
-std::string FileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// Names in the folder: a finished write leaves nothing beside its file.
-std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(PrivateProfileTest, MissingFileSectionOrKeyGivesTheDefault) {
     TempDir dir;

@@ -13,19 +13,15 @@
 #include "shell/IniFile.h"
 #include "shell/Settings.h"
 #include "shell/SettingsTable.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 namespace marlox {
 namespace {
 
-using marlox::testing::TempDir;
+using marlox::testing::FileBytes;
 
-std::string FileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using marlox::testing::TempDir;
 
 std::string RawKey(const std::filesystem::path& file, std::string_view section, std::string_view key) {
     return platform::ReadPrivateProfileText(file, section, key, "<missing>", 2047);

@@ -12,27 +12,17 @@
 
 #include "platform/platform.h"
 #include "shell/TableExport.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 namespace marlox {
 namespace {
 
+using marlox::testing::FileBytes;
+using marlox::testing::FolderNames;
+
 using marlox::testing::TempDir;
 
-std::string FileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 EventTable TwoDays() {
     EventTable table;
