@@ -4,6 +4,7 @@
 // would lose something that way is written inside double quotes.
 
 #include <string>
+#include <system_error>
 #include <string_view>
 
 namespace marlox::platform::profile {
@@ -51,6 +52,18 @@ inline bool IsValidSectionName(std::string_view name) {
 inline bool IsValidKeyName(std::string_view name) {
     return !name.empty() && FitsOnOneLine(name) && name.find('=') == std::string_view::npos && name.front() != '[' &&
            TrimProfileBlanks(name) == name;
+}
+
+// Whether a write of `value` under `section`/`key` can be stored so it reads
+// back the same; sets `error` when it cannot.
+inline bool CheckWritable(std::string_view section, std::string_view key, std::string_view value,
+                          std::error_code& error) {
+    error.clear();
+    if (!IsValidSectionName(section) || !IsValidKeyName(key) || !FitsOnOneLine(value)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace marlox::platform::profile

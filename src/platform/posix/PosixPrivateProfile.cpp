@@ -180,11 +180,7 @@ std::string ReadPrivateProfileText(const std::filesystem::path& file, std::strin
 
 bool WritePrivateProfileText(const std::filesystem::path& file, std::string_view section, std::string_view key,
                              std::string_view value, std::error_code& error) {
-    error.clear();
-    if (!profile::IsValidSectionName(section) || !profile::IsValidKeyName(key) || !profile::FitsOnOneLine(value)) {
-        error = std::make_error_code(std::errc::invalid_argument);
-        return false;
-    }
+    if (!profile::CheckWritable(section, key, value, error)) return false;
     const std::optional<std::string> content = ReadWholeFile(file, error);
     if (error) return false;
     IniText text = content ? SplitIni(*content) : IniText{};
