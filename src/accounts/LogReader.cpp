@@ -14,6 +14,9 @@ namespace {
 
 constexpr TDateTime kThrottle = 10.0 / kSecondsPerDay;
 constexpr std::size_t kHeadBytes = 64;
+// Passes over the log in one read; a log that keeps shrinking under the
+// reader for longer fails the read and leaves the account as it was.
+constexpr int kMaxPasses = 3;
 
 void CountUp(std::int32_t& counter) {
     if (counter < std::numeric_limits<std::int32_t>::max()) ++counter;
@@ -231,8 +234,8 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
     if (!file) return failAccess();
 
     try {
-        const std::uint64_t size = file->Size();
-        const std::string head = ReadHead(*file, size);
+        std::uint64_t size = file->Size();
+        std::string head = ReadHead(*file, size);
 
         // A last day opened by a line still being written is re-examined
         // from the day before it (see below).
@@ -248,7 +251,9 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
                     head.size() < account.resume.head.size();
         }
 
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        // A pass may end in a fresh pass: when the log no longer reaches the
+        // line we stopped at, or when it shrank under the reader.
+        for (int attempt = 0; attempt < kMaxPasses; ++attempt) {
             TDayEvents resumeRecord;
             std::int64_t startLine = 0, skipUntil = 0;
             std::uint64_t startOffset = 0;
@@ -282,15 +287,28 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
             std::vector<unsigned char> buffer(bufferSize + LineScanner<DayCounter>::kScanPadding);
             std::uint64_t offset = startOffset;
             bool complete = true;
+            bool shrank = false;
             while (offset < size) {
                 const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, size - offset));
                 const std::size_t got = file->ReadAt(offset, buffer.data(), want);
-                if (got == 0) break;  // the file shrank while we read: only what was read counts
+                if (got == 0) {
+                    shrank = true;
+                    break;
+                }
                 offset += got;
                 if (!scanner.Scan(buffer.data(), got)) {
                     complete = false;
                     break;
                 }
+            }
+            if (shrank) {
+                // Truncated while we read: what was read may lie past the
+                // new end, so nothing of this pass stands. Read the file as
+                // it is now from line 0.
+                fresh = true;
+                size = file->Size();
+                head = ReadHead(*file, size);
+                continue;
             }
             const std::int64_t tailLine = scanner.NextLineIndex();
             if (complete) complete = scanner.Finish();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "accounts/Discovery.h"
+#include "accounts/LogReader.h"
 #include "support/TempDir.h"
 
 namespace marlox {
@@ -80,11 +81,44 @@ TEST_F(DiscoveryTest, NamesOutsideTheCodePageShowTheDefaultCharacterButKeepTheir
 }
 
 TEST_F(DiscoveryTest, TakesTheFirstThousandAndCountsTheRest) {
-    for (int i = 0; i < kMaxAccounts + 25; ++i) Folder("acc" + std::to_string(i));
+    // Thousands of entries, files among them: files never count.
+    for (int i = 0; i < 3 * kMaxAccounts; ++i) Folder("acc" + std::to_string(i));
+    for (int i = 0; i < 2000; ++i) dir.Write(Accounts() / ("file" + std::to_string(i) + ".txt"), "x");
     const DiscoveryResult result = RefreshAccounts(table, Accounts(), utf8);
     EXPECT_EQ(table.AccountCount, kMaxAccounts);
     EXPECT_EQ(result.added, kMaxAccounts);
-    EXPECT_EQ(result.ignoredOverCapacity, 25);
+    EXPECT_EQ(result.ignoredOverCapacity, 2 * kMaxAccounts);
+    for (int i = 0; i < table.AccountCount; ++i) EXPECT_EQ(utf8.ToUtf8(table[i].Name).rfind("acc", 0), 0u);
+}
+
+// Links: one to a folder elsewhere is an account whose log is read through
+// the link; one back to the accounts folder itself is one account, not an
+// endless descent; a loop or a dangling link is no folder and is left out.
+TEST_F(DiscoveryTest, LinksToFoldersCountLoopsAndDanglingLinksDoNot) {
+    Folder("alice");
+    const auto outside = dir.Write("elsewhere/Log.txt", "------- Запуск от 09:15 16.06.2016\n[10:00:00] Подписались\n");
+    try {
+        std::filesystem::create_directory_symlink(outside.parent_path(), Accounts() / "linked");
+        std::filesystem::create_directory_symlink(Accounts(), Accounts() / "self");
+        std::filesystem::create_directory_symlink(Accounts() / "loop", Accounts() / "loop");
+        std::filesystem::create_directory_symlink(Accounts() / "gone", Accounts() / "dangling");
+    } catch (const std::filesystem::filesystem_error& error) {
+        GTEST_SKIP() << "links cannot be made here: " << error.what();
+    }
+    RefreshAccounts(table, Accounts(), utf8);
+    auto names = Names(table, utf8);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"alice", "linked", "self"}));
+
+    const int linked = table.getAccIdByName("linked", utf8);
+    ASSERT_GE(linked, 0);
+    LogReaderOptions options;
+    options.format = DateFormat(platform::RegionalFormat{"dd.MM.yyyy", ':'});
+    EXPECT_EQ(LogReader(options).Read(linked, table[linked]).outcome, ReadOutcome::Completed);
+    EXPECT_EQ(table[linked].Day(0).countAdd, 1);
+    // "self" leads to a folder without a log: nothing to read, nothing shown.
+    const int self = table.getAccIdByName("self", utf8);
+    EXPECT_EQ(LogReader(options).Read(self, table[self]).outcome, ReadOutcome::SkippedNoFile);
 }
 
 }  // namespace

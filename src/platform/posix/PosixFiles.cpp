@@ -53,9 +53,25 @@ int OpenRetrying(const std::filesystem::path& path, int flags, mode_t mode = 0) 
     return fd;
 }
 
-bool IsDirectory(int fd) {
+// A log opened for reading or holding. Only a regular file will do: opening
+// a named pipe would wait for a writer that may never come, and a device has
+// no end, so neither may stall a loader thread.
+FileDescriptor OpenRegularFile(const std::filesystem::path& path, std::error_code& error) {
+    FileDescriptor fd(OpenRetrying(path, O_RDONLY | O_NONBLOCK));
+    if (!fd.valid()) {
+        error = LastError();
+        return fd;
+    }
     struct stat info {};
-    return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    if (fstat(fd.get(), &info) != 0) {
+        error = LastError();
+        return FileDescriptor(-1);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+        return FileDescriptor(-1);
+    }
+    return fd;
 }
 
 // POSIX has no share modes. The stand-in for Windows' share modes: the hold
@@ -142,29 +158,15 @@ private:
 
 std::unique_ptr<SharedReadFile> OpenSharedRead(const std::filesystem::path& path, std::error_code& error) {
     error.clear();
-    FileDescriptor fd(OpenRetrying(path, O_RDONLY));
-    if (!fd.valid()) {
-        error = LastError();
-        return nullptr;
-    }
-    if (IsDirectory(fd.get())) {
-        error = std::make_error_code(std::errc::is_a_directory);
-        return nullptr;
-    }
+    FileDescriptor fd = OpenRegularFile(path, error);
+    if (!fd.valid()) return nullptr;
     return std::make_unique<PosixSharedReadFile>(std::move(fd));
 }
 
 std::unique_ptr<LogHold> OpenLogHold(const std::filesystem::path& path, std::error_code& error) {
     error.clear();
-    FileDescriptor fd(OpenRetrying(path, O_RDONLY));
-    if (!fd.valid()) {
-        error = LastError();
-        return nullptr;
-    }
-    if (IsDirectory(fd.get())) {
-        error = std::make_error_code(std::errc::is_a_directory);
-        return nullptr;
-    }
+    FileDescriptor fd = OpenRegularFile(path, error);
+    if (!fd.valid()) return nullptr;
     if (!TryLockWholeFile(fd.get(), false)) {
         error = LockError();
         return nullptr;
