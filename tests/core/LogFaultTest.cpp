@@ -40,7 +40,7 @@ std::string Day(int day, int hour, int lines) {
     std::string text = "------- Запуск от 09:15 " + std::to_string(day) + ".06.2016\r\n";
     const char* words[] = {"Подписались на @a", "Отписались от @b", "Добавлен лайк @c", "Пауза 30 сек."};
     for (int i = 0; i < lines; ++i) {
-        char time[16];
+        char time[32];
         std::snprintf(time, sizeof time, "[%02d:%02d:00] ", hour, 10 + i);
         text += time + std::string(words[(day + i) % 4]) + "\r\n";
     }

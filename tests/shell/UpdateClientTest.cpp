@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 
 #include "LocalHttpServer.h"
@@ -26,6 +27,7 @@ struct CheckResult {
     QString version;
     QString link;
     QString error;
+    int ticksWhileRunning = 0;  // of a timer standing for the window
 };
 
 // One whole check of `ownVersion` against `server`.
@@ -34,8 +36,14 @@ CheckResult Check(LocalHttpServer& server, const QString& ownVersion, std::chron
     client.setTimeout(timeout);
     QSignalSpy notices(&client, &UpdateClient::updateAvailable);
     QSignalSpy finished(&client, &UpdateClient::finished);
-    client.CheckUpdate(ownVersion);
     CheckResult result;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&] { result.ticksWhileRunning += client.isRunning() ? 1 : 0; });
+    window.start(10ms);
+    client.CheckUpdate(ownVersion);
+    // The window goes on at once, whatever the server does.
+    EXPECT_TRUE(client.isRunning());
+    EXPECT_TRUE(finished.isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, kWaitMs));
     if (finished.isEmpty()) return result;
     EXPECT_EQ(finished.count(), 1);
@@ -167,6 +175,106 @@ TEST(UpdateClientTest, TooLargeBodyWithoutLengthIsRefused) {
     EXPECT_EQ(result.outcome, Failed);
     EXPECT_EQ(result.notices, 0);
 }
+
+// The server hangs up before its answer is whole. What arrived is never taken
+// for the answer, even where it reads as a complete one.
+struct CutShortCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+class UpdateCutShortTest : public ::testing::TestWithParam<CutShortCase> {};
+
+TEST_P(UpdateCutShortTest, EndsQuietlyWithoutNotice) {
+    LocalHttpServer server;
+    server.AnswerRaw(GetParam().bytes);
+    const CheckResult result = Check(server, "1.0.3.0");
+    EXPECT_EQ(result.outcome, Failed);
+    EXPECT_EQ(result.notices, 0);
+    EXPECT_FALSE(result.error.isEmpty());
+}
+
+const QByteArray kHeadOk = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateCutShortTest,
+    ::testing::Values(CutShortCase{"NotAByte", ""}, CutShortCase{"InTheHeaders", "HTTP/1.1 200 OK\r\nContent-Le"},
+                      CutShortCase{"BodyShorterThanItsLength", kHeadOk + "Content-Length: 1000\r\n\r\n" + kNewer},
+                      CutShortCase{"WithoutTheLastChunk", kHeadOk + "Transfer-Encoding: chunked\r\n\r\n" +
+                                                              QByteArray::number(kNewer.size(), 16) + "\r\n" + kNewer +
+                                                              "\r\n"}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+// An answer trickling in a byte at a time counts if it is whole before the
+// deadline; otherwise the client hangs up mid-answer.
+struct SlowCase {
+    const char* name;
+    std::chrono::milliseconds timeout;
+    UpdateClient::Outcome outcome;
+    const char* reason;  // part of lastError() when the check fails
+};
+
+class UpdateSlowAnswerTest : public ::testing::TestWithParam<SlowCase> {};
+
+TEST_P(UpdateSlowAnswerTest, CountsOnlyIfWholeBeforeTheDeadline) {
+    const SlowCase& c = GetParam();
+    const QByteArray body = "version=9.0.0.0\n";
+    const QByteArray answer =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    LocalHttpServer server;
+    server.AnswerSlowly(answer, 20ms);
+    const CheckResult result = Check(server, "1.0.3.0", c.timeout);
+    EXPECT_EQ(result.outcome, c.outcome) << result.error.toStdString();
+    EXPECT_GT(result.ticksWhileRunning, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.OpenConnections() == 0; }, kWaitMs));
+    if (c.outcome == Newer) {
+        EXPECT_EQ(result.notices, 1);
+        EXPECT_EQ(result.version, "9.0.0.0");
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(server.BytesSent(), answer.size());
+    } else {
+        EXPECT_EQ(result.notices, 0);
+        EXPECT_TRUE(result.error.contains(QString::fromLatin1(c.reason))) << result.error.toStdString();
+        EXPECT_LT(server.BytesSent(), answer.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdateSlowAnswerTest,
+                         ::testing::Values(SlowCase{"WholeBeforeTheDeadline", 10s, Newer, nullptr},
+                                           SlowCase{"DeadlineMidAnswer", 300ms, Failed, "no answer within 300 ms"}),
+                         [](const auto& testCase) { return testCase.param.name; });
+
+// Ten megabytes after the headers, a notice at their start: refused, and not
+// taken in to the end.
+constexpr qsizetype kHugeBody = 10 * 1024 * 1024;
+
+struct HugeCase {
+    const char* name;
+    QByteArray head;
+};
+
+class UpdateHugeAnswerTest : public ::testing::TestWithParam<HugeCase> {};
+
+TEST_P(UpdateHugeAnswerTest, HangsUpBeforeTheEnd) {
+    const HugeCase& c = GetParam();
+    QByteArray answer = c.head + kNewer;
+    answer.resize(c.head.size() + kHugeBody, ' ');
+    LocalHttpServer server;
+    server.AnswerAtFullSpeed(answer);
+    const CheckResult result = Check(server, "1.0.3.0");
+    EXPECT_EQ(result.outcome, Failed);
+    EXPECT_EQ(result.notices, 0);
+    EXPECT_TRUE(result.error.contains("larger than 65536 bytes")) << result.error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.OpenConnections() == 0; }, kWaitMs));
+    // A client that took everything in would have let the server finish.
+    EXPECT_LT(server.BytesSent(), answer.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdateHugeAnswerTest,
+                         ::testing::Values(HugeCase{"WithLength", kHeadOk + "Content-Length: " +
+                                                                      QByteArray::number(kHugeBody) + "\r\n\r\n"},
+                                           HugeCase{"UntilClosed", kHeadOk + "Connection: close\r\n\r\n"}),
+                         [](const auto& testCase) { return testCase.param.name; });
 
 TEST(UpdateClientTest, ServerThatNeverAnswersTimesOut) {
     LocalHttpServer server;

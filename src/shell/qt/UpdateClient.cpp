@@ -83,6 +83,9 @@ void UpdateClient::CheckUpdate(const QString& ownVersion) {
 
     reply_ = network_->get(request);
     reply_->setParent(this);
+    // Qt would otherwise read ahead of readSome without a limit, taking in a
+    // flood of any size before the size check had a chance to refuse it.
+    reply_->setReadBufferSize(kMaxBody + 1);
     connect(reply_, &QNetworkReply::readyRead, this, &UpdateClient::readSome);
     connect(reply_, &QNetworkReply::finished, this, &UpdateClient::replyFinished);
     deadline_->start(timeout_);
