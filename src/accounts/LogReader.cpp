@@ -74,7 +74,7 @@ public:
         if (Skipped(lineIndex, offset)) return true;
         if (facts.header) {
             const auto date = format_.ParseDate(facts.dateText.View());
-            if (!date) return Stop(lineIndex);
+            if (!date) return unfinishedLine || Stop(lineIndex);
             TDayEvents& day = days.back();
             if (day.date == 0) {
                 day.date = *date;
@@ -88,7 +88,7 @@ public:
         if (facts.bracketed) {
             const int time = facts.timeSeconds == LineFacts::kTimeNotRead ? TimeSeconds(facts.timeText, format_)
                                                                            : facts.timeSeconds;
-            if (time < 0) return Stop(lineIndex);
+            if (time < 0) return unfinishedLine || Stop(lineIndex);
             TakeTime(lineIndex, offset, time);
         }
         CountWords((facts.follow ? kFollowBit : 0u) | (facts.unfollow ? kUnfollowBit : 0u) |
@@ -114,6 +114,11 @@ public:
     bool droppedOlderDays = false;
     bool reachedStart = false;
     std::int64_t badLine = -1;
+    // Set for the last line when it has no line end yet. Korvex PRO may be
+    // in the middle of writing it ("[", "[12:", a header cut in its date):
+    // what does not parse yet is passed over, not a reason to stop, and the
+    // next read, which starts at the current day, finds the line whole.
+    bool unfinishedLine = false;
     LastAction lastAdd, lastDel, lastLike;
 
 private:
@@ -311,6 +316,7 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
                 continue;
             }
             const std::int64_t tailLine = scanner.NextLineIndex();
+            counter.unfinishedLine = true;
             if (complete) complete = scanner.Finish();
             const bool hadTail = scanner.NextLineIndex() > tailLine;
             if (!complete) {

@@ -175,12 +175,12 @@ TEST_P(BadLineTest, StopsAtTheLineAndLeavesTheAccountAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Logs, BadLineTest,
-    ::testing::Values(BadCase{"OneDigitHour", kHeader16 + "\n[09:00:00] Подписались\n[9:05:03] Подписались", 2},
-                      BadCase{"MarkerNotAtTheStart", "xx" + kHeader16, 0},
-                      BadCase{"NoSuchDay", "------- Запуск от 09:15 31.02.2016", 0},
-                      BadCase{"HourPastTheDay", kHeader16 + "\n[24:00:00] x", 1},
-                      BadCase{"TrailingSeparator", kHeader16 + "\n[09:]", 1},
-                      BadCase{"OtherDateSeparator", "------- Запуск от 09:15 16/06/2016", 0}),
+    ::testing::Values(BadCase{"OneDigitHour", kHeader16 + "\n[09:00:00] Подписались\n[9:05:03] Подписались\n", 2},
+                      BadCase{"MarkerNotAtTheStart", "xx" + kHeader16 + "\n", 0},
+                      BadCase{"NoSuchDay", "------- Запуск от 09:15 31.02.2016\r\n", 0},
+                      BadCase{"HourPastTheDay", kHeader16 + "\n[24:00:00] x\n[10:00:00] Подписались", 1},
+                      BadCase{"TrailingSeparator", kHeader16 + "\n[09:]\r", 1},
+                      BadCase{"OtherDateSeparator", "------- Запуск от 09:15 16/06/2016\n", 0}),
     [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 TEST_F(LogReaderTest, FailedReadOfAKnownAccountKeepsEverythingIncludingTheResumeRecord) {
@@ -324,6 +324,34 @@ TEST_F(LogReaderTest, DayOpenedByAnUnfinishedLineIsReexamined) {
     Later(11);
     ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
     EXPECT_EQ(Rows(account), (std::vector<std::string>{"2016-06-16 #0 15:10:00 1/1/0"}));
+}
+
+// The last line may be read while Korvex PRO is still writing it: whatever
+// the cut ("[", "[09:", a header cut in its date), the read completes, and
+// once the line is whole the account holds what a fresh read gives.
+TEST_F(LogReaderTest, UnfinishedLastLineNeverStopsTheRead) {
+    const std::string before = kHeader16 + "\r\n[09:00:00] Подписались\r\n";
+    for (const std::string& line : {"[09:05:03] Отписались от @bob\r\n"s, "------- Запуск от 09:15 17.06.2016\r\n"s,
+                                   "[9:05:03] Подписались\r\n"s}) {
+        // Up to the CR: a CR alone already ends a line.
+        for (std::size_t cut = 1; cut + 1 < line.size(); ++cut) {
+            account = TAccounts{};
+            Log(before + line.substr(0, cut));
+            ASSERT_EQ(Read().outcome, ReadOutcome::Completed) << line.substr(0, cut);
+            Append(line.substr(cut) + "[10:00:00] Добавлен лайк\r\n");
+            Later(11);
+            const ReadOutcome whole = Read().outcome;
+            TAccounts fresh;
+            fresh.FilePath = dir.Write("fresh/Log.txt", before + line + "[10:00:00] Добавлен лайк\r\n");
+            const ReadOutcome freshOutcome = Reader().Read(0, fresh).outcome;
+            // A line that is bad when whole stops both reads alike.
+            EXPECT_EQ(whole, freshOutcome) << line.substr(0, cut);
+            if (freshOutcome == ReadOutcome::Completed) {
+                EXPECT_EQ(Rows(account), Rows(fresh)) << line.substr(0, cut);
+                EXPECT_EQ(account.lastDel, fresh.lastDel);
+            }
+        }
+    }
 }
 
 TEST_F(LogReaderTest, TruncatedLogIsReadAfresh) {

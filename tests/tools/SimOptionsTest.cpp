@@ -57,7 +57,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "inf"}, "--restart-after"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "86401"}, "--restart-after"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "1", "--restart-after", "2"},
-                     "twice"}));
+                     "twice"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-06-16"}, "--start"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-06-16T23:59:00"}, "--start"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-6-16 23:59:00"}, "--start"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-06-16 23:59:00 "}, "--start"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-06-16 23:59"}, "--start"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-06-16 +3:59:00"}, "--start"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2015-02-29 12:00:00"}, "--start"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-13-01 12:00:00"}, "--start"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-06-16 24:00:00"}, "--start"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-06-16 23:60:00"}, "--start"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-06-16 23:59:60"}, "--start"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "1899-12-31 23:59:59"}, "--start"},
+        BadArguments{
+            {"--appdata", "x", "--accounts", "2", "--start", "2016-06-16 23:59:00", "--start=2016-06-17 00:00:00"},
+            "twice"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--speed", "0"}, "--speed"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--speed", "-2"}, "--speed"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--speed", "3600.5"}, "--speed"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--speed", "inf"}, "--speed"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--speed", "nan"}, "--speed"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--speed", "2x"}, "--speed"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--speed"}, "needs a value"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--cut-lines=yes"}, "--cut-lines takes no value"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-tasks", "-1"}, "--restart-tasks"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-tasks", "101"}, "--restart-tasks"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-tasks", "2.5"}, "--restart-tasks"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-tasks", "5%"}, "--restart-tasks"}));
 
 TEST(SimOptionsAccepts, EveryOptionInBothSpellings) {
     const ParsedArguments parsed = ParseSimArguments(
@@ -87,6 +114,40 @@ TEST(SimOptionsAccepts, OverLimitAccountsInTheOrderGivenAndARestartPause) {
     EXPECT_EQ(parsed.options->restartAfter, 2.5);
 }
 
+struct ClockAndLineOptions {
+    std::vector<std::string> args;
+    std::optional<TDateTime> start;
+    double speed;
+    bool cutLines;
+    int restartTasksPercent;
+};
+
+class SimOptionsAcceptsClockAndLines : public ::testing::TestWithParam<ClockAndLineOptions> {};
+
+TEST_P(SimOptionsAcceptsClockAndLines, AsGiven) {
+    std::vector<std::string> args = {"--appdata", "dir", "--accounts", "2"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const ParsedArguments parsed = ParseSimArguments(args);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->start, GetParam().start);
+    EXPECT_DOUBLE_EQ(parsed.options->speed, GetParam().speed);
+    EXPECT_EQ(parsed.options->cutLines, GetParam().cutLines);
+    EXPECT_EQ(parsed.options->restartTasksPercent, GetParam().restartTasksPercent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimOptionsAcceptsClockAndLines,
+    ::testing::Values(
+        ClockAndLineOptions{{}, std::nullopt, 1.0, false, 0},
+        ClockAndLineOptions{
+            {"--start", "2016-06-16 23:59:00", "--speed", "3600", "--cut-lines", "--restart-tasks", "5"},
+            EncodeDate(2016, 6, 16) + EncodeTime(23, 59, 0), 3600.0, true, 5},
+        ClockAndLineOptions{{"--start=2020-02-29 00:00:01", "--speed=0.25", "--restart-tasks=100"},
+                            EncodeDate(2020, 2, 29) + EncodeTime(0, 0, 1), 0.25, false, 100},
+        ClockAndLineOptions{{"--start", "1900-01-01 00:00:00", "--restart-tasks", "0"}, EncodeDate(1900, 1, 1), 1.0,
+                            false, 0},
+        ClockAndLineOptions{{"--speed", "60", "--cut-lines"}, std::nullopt, 60.0, true, 0}));
+
 TEST(SimOptionsAccepts, DefaultsForTheOptionalOnes) {
     const ParsedArguments parsed = ParseSimArguments({"--accounts", "3", "--appdata", "dir"});
     ASSERT_TRUE(parsed.options) << parsed.error;
@@ -96,6 +157,16 @@ TEST(SimOptionsAccepts, DefaultsForTheOptionalOnes) {
     EXPECT_FALSE(parsed.options->replace);
     EXPECT_TRUE(parsed.options->overLimit.empty());
     EXPECT_FALSE(parsed.options->restartAfter) << "a stopped task stays stopped";
+}
+
+TEST(SimOptionsAccepts, HelpListsEveryOption) {
+    const std::string usage = UsageText();
+    for (const char* option : {"--appdata", "--accounts", "--history-days", "--rate", "--duration", "--seed",
+                               "--date-format", "--time-separator", "--truth", "--replace", "--over-limit",
+                               "--restart-after", "--start \"YYYY-MM-DD hh:mm:ss\"", "--speed X", "--cut-lines",
+                               "--restart-tasks P", "--help"}) {
+        EXPECT_NE(usage.find(std::string("  ") + option), std::string::npos) << option;
+    }
 }
 
 TEST(SimOptionsAccepts, HelpWhereverItStands) {

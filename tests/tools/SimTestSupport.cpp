@@ -67,6 +67,23 @@ std::map<std::int64_t, DayCounts> CountLogByDay(const std::string& text, const D
     return days;
 }
 
+ReadResult ReadWithMarlox(TAccounts& account, const DateFormat& format) {
+    LogReaderOptions options;
+    options.format = format;
+    options.throttle = false;
+    return LogReader(options).Read(0, account);
+}
+
+std::map<std::int64_t, DayCounts> ReaderDays(const TAccounts& account) {
+    std::map<std::int64_t, DayCounts> days;
+    for (int i = 0; i <= account.DateCount; ++i) {
+        const TDayEvents& day = account.Day(i);
+        if (!days.emplace(DayNumber(day.date), DayCounts{day.countAdd, day.countDel, day.countLike}).second)
+            throw std::runtime_error("two day records for " + FormatIsoDate(day.date));
+    }
+    return days;
+}
+
 TruthTable ParseTruthFile(const std::filesystem::path& file) {
     TruthTable table;
     std::istringstream in(ReadBytes(file));

@@ -13,7 +13,9 @@
 
 #include "GroundTruth.h"
 #include "SimClock.h"
+#include "accounts/AccountTable.h"
 #include "accounts/DateText.h"
+#include "accounts/LogReader.h"
 
 namespace marlox::sim::testing {
 
@@ -39,6 +41,12 @@ std::vector<std::string> SplitCrLfLines(const std::string& text, bool& wellForme
 // lines of a log, days told apart by the task headers and by bracketed
 // times that go back.
 std::map<std::int64_t, DayCounts> CountLogByDay(const std::string& text, const DateFormat& format);
+
+// One read of `account` by Marlox's own log reader, incremental when the
+// account was read before.
+ReadResult ReadWithMarlox(TAccounts& account, const DateFormat& format);
+// The reader's day records as day number -> counts.
+std::map<std::int64_t, DayCounts> ReaderDays(const TAccounts& account);
 
 // The truth file as account name -> day number -> counts.
 using TruthTable = std::map<std::string, std::map<std::int64_t, DayCounts>>;

@@ -48,6 +48,8 @@ std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
     return names;
 }
 
+// Counted both by the tests' own counter and by Marlox's reader, reading
+// each log afresh.
 void ExpectTruthMatchesLogs(const Simulator& simulator, const std::filesystem::path& truthFile,
                             const DateFormat& format) {
     const auto truth = ParseTruthFile(truthFile);
@@ -57,10 +59,25 @@ void ExpectTruthMatchesLogs(const Simulator& simulator, const std::filesystem::p
         const auto counted = CountLogByDay(ReadBytes(account.LogPath()), format);
         ASSERT_TRUE(truth.count(account.Name()));
         EXPECT_EQ(truth.at(account.Name()), counted);
+        TAccounts read;
+        read.FilePath = account.LogPath();
+        ASSERT_EQ(testing::ReadWithMarlox(read, format).outcome, ReadOutcome::Completed);
+        EXPECT_EQ(truth.at(account.Name()), testing::ReaderDays(read));
     }
 }
 
 int Actions(const DayCounts& counts) { return counts.follows + counts.unfollows + counts.likes; }
+
+// Actions on `fromDay` and later.
+int LiveActions(const testing::TruthTable& truth, std::int64_t fromDay) {
+    int actions = 0;
+    for (const auto& [name, days] : truth) {
+        for (const auto& [day, counts] : days) {
+            if (day >= fromDay) actions += Actions(counts);
+        }
+    }
+    return actions;
+}
 
 TEST(SimulatorLayout, WritesOneLogPerAccountBelowTheGivenFolderOnly) {
     marlox::testing::TempDir temp;
@@ -459,6 +476,252 @@ TEST(SimulatorOverLimit, RefusesANameTakenOrTooManyAccounts) {
     EXPECT_EQ(RunSimulator(options, FixedFormat(), clock, out, err2, {}), 1);
     EXPECT_NE(err2.str().find("more than 1000"), std::string::npos) << err2.str();
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "Korvex"));
+}
+
+// ------------------------------------------------------------- simulated clock
+
+TEST(SimulatorScaledClock, StartsAtTheGivenMomentRunsFasterAndWaitsInRealTime) {
+    FakeClock real(kNoon);
+    real.Wait(7);
+    const TDateTime start = EncodeDate(2020, 2, 28) + EncodeTime(23, 59, 0);
+    ScaledSimClock given(real, start, 3600);
+    ScaledSimClock fromNow(real, std::nullopt, 60);
+    EXPECT_EQ(MomentFrom(given.LocalNow()), MomentFrom(start));
+    EXPECT_EQ(MomentFrom(fromNow.LocalNow()), MomentFrom(real.LocalNow()));
+
+    given.Wait(2.5);
+    EXPECT_DOUBLE_EQ(real.Elapsed(), 9.5) << "a wait is real time";
+    EXPECT_DOUBLE_EQ(given.Elapsed(), real.Elapsed());
+    EXPECT_EQ(MomentFrom(given.LocalNow()), MomentFrom(start) + 9000);
+    EXPECT_EQ(MomentFrom(fromNow.LocalNow()), MomentFrom(kNoon) + 7 + 150);
+}
+
+TEST(SimulatorScaledClock, ALiveRunThroughSeveralMidnightsReadsAsTheTruthSays) {
+    marlox::testing::TempDir temp;
+    const DateFormat format = FixedFormat();
+    // Twenty accounts at two actions a second: an account is often silent
+    // for hours of the simulated clock, sometimes for more than a day.
+    SimOptions options = Options(temp.Path() / "appdata", 20, 3);
+    options.truthFile = temp.Path() / "truth.txt";
+    options.rate = 2;
+    options.duration = 120;
+    options.start = EncodeDate(2020, 2, 28) + EncodeTime(23, 59, 0);
+    options.speed = 3600;
+    FakeClock real(kNoon);
+    ScaledSimClock clock(real, options.start, options.speed);
+    std::ostringstream out, err;
+
+    ASSERT_EQ(RunSimulator(options, format, clock, out, err, {}), 0) << err.str();
+
+    FakeClock sameClock(*options.start);
+    std::ostringstream report;
+    Simulator rebuilt(options, format, sameClock, report);
+    ExpectTruthMatchesLogs(rebuilt, *options.truthFile, format);
+
+    const auto truth = ParseTruthFile(*options.truthFile);
+    const std::int64_t startDay = DayNumber(*options.start);
+    const std::int64_t endDay = DayNumber(*options.start + *options.duration * options.speed / kSecondsPerDay);
+    std::int64_t firstDay = startDay;
+    std::set<std::int64_t> liveDays;
+    for (const auto& [name, days] : truth) {
+        firstDay = std::min(firstDay, days.begin()->first);
+        for (const auto& [day, counts] : days) {
+            if (day >= startDay && Actions(counts) > 0) liveDays.insert(day);
+        }
+    }
+    EXPECT_EQ(firstDay, startDay - 3) << "the history is not the three days before the start";
+    std::set<std::int64_t> expectedDays;
+    for (std::int64_t day = startDay; day <= endDay; ++day) expectedDays.insert(day);
+    ASSERT_GE(expectedDays.size(), 3u);
+    EXPECT_EQ(liveDays, expectedDays);
+    EXPECT_EQ(LiveActions(truth, startDay), 240) << "2 actions a second for 120 seconds";
+}
+
+// ------------------------------------------------------------- cut lines
+
+// How the last line of a log stopped short of its end, over a run.
+struct CutsSeen {
+    bool midLine = false;
+    bool midCharacter = false;
+    bool midTime = false;
+};
+
+void NoteCut(const std::string& text, CutsSeen& seen) {
+    if (text.empty() || text.ends_with("\r\n")) return;
+    seen.midLine = true;
+    const std::size_t end = text.rfind("\r\n");
+    const std::string last = text.substr(end == std::string::npos ? 0 : end + 2);
+    // "[hh:mm:ss]" takes ten bytes.
+    if (!last.empty() && last[0] == '[' && last.size() < 10) seen.midTime = true;
+    std::size_t lead = text.size() - 1;
+    while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+    const auto byte = static_cast<unsigned char>(text[lead]);
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (text.size() - lead < length) seen.midCharacter = true;
+}
+
+TEST(SimulatorCutLines, ReadersMeetCutLinesAndAStoppedRunEndsWithTheTruthsLinesOnly) {
+    marlox::testing::TempDir temp;
+    const DateFormat format = FixedFormat();
+    SimOptions options = Options(temp.Path() / "appdata", 4, 2);
+    options.truthFile = temp.Path() / "truth.txt";
+    options.duration.reset();
+    options.rate = 5;
+    options.cutLines = true;
+    // Forty seconds at thirty times real time cross one midnight.
+    options.start = EncodeDate(2016, 6, 16) + EncodeTime(23, 59, 30);
+    options.speed = 30;
+    FakeClock real(kNoon);
+    ScaledSimClock clock(real, options.start, options.speed);
+    std::ostringstream out, err;
+
+    // A reader follows the logs along as Marlox does while the run goes on.
+    std::vector<TAccounts> followed;
+    for (const std::string& name : MakeAccountNames(4, 42)) {
+        followed.emplace_back();
+        followed.back().FilePath = options.appData / "Korvex" / "Accounts" / platform::PathFromUtf8(name) / "Log.txt";
+    }
+    CutsSeen seen;
+    double nextRead = 0;
+    const auto stop = [&] {
+        for (const TAccounts& account : followed) NoteCut(ReadBytes(account.FilePath), seen);
+        if (real.Elapsed() >= nextRead) {
+            nextRead = real.Elapsed() + 1.5;
+            for (TAccounts& account : followed) {
+                const std::string text = ReadBytes(account.FilePath);
+                if (text.empty()) continue;
+                // Wherever the last line is cut, the read completes.
+                const ReadResult result = testing::ReadWithMarlox(account, format);
+                EXPECT_EQ(result.outcome, ReadOutcome::Completed)
+                    << "line " << result.badLine << " at " << real.Elapsed() << " s of "
+                    << platform::PathToUtf8(account.FilePath);
+            }
+        }
+        return real.Elapsed() >= 40;
+    };
+
+    ASSERT_EQ(RunSimulator(options, format, clock, out, err, stop), 0) << err.str();
+
+    EXPECT_TRUE(seen.midLine) << "no log ever ended without a line end";
+    EXPECT_TRUE(seen.midCharacter) << "no log ever ended inside a character";
+    EXPECT_TRUE(seen.midTime) << "no log ever ended inside a bracketed time";
+    const auto truth = ParseTruthFile(*options.truthFile);
+    const std::int64_t startDay = DayNumber(*options.start);
+    EXPECT_EQ(LiveActions(truth, startDay), 200) << "5 actions a second until the stop at 40 seconds";
+    EXPECT_GT(LiveActions(truth, startDay + 1), 0) << "the run did not cross midnight";
+    FakeClock sameClock(*options.start);
+    std::ostringstream report;
+    Simulator rebuilt(options, format, sameClock, report);
+    ExpectTruthMatchesLogs(rebuilt, *options.truthFile, format);
+    for (std::size_t i = 0; i < followed.size(); ++i) {
+        SCOPED_TRACE(rebuilt.Accounts()[i].Name());
+        bool wellFormed = false;
+        testing::SplitCrLfLines(ReadBytes(followed[i].FilePath), wellFormed);
+        EXPECT_TRUE(wellFormed);
+        ASSERT_EQ(testing::ReadWithMarlox(followed[i], format).outcome, ReadOutcome::Completed);
+        EXPECT_EQ(testing::ReaderDays(followed[i]), truth.at(rebuilt.Accounts()[i].Name()));
+    }
+}
+
+TEST(SimulatorCutLines, AHeldLogKeepsItsRestUntilItCanBeWritten) {
+    marlox::testing::TempDir temp;
+    const DateFormat format = FixedFormat();
+    SimOptions options = Options(temp.Path(), 2, 1);
+    options.truthFile = temp.Path() / "truth.txt";
+    options.cutLines = true;
+    FakeClock clock(kNoon);
+    std::ostringstream report;
+    Simulator simulator(options, format, clock, report);
+    simulator.PrepareAccounts();
+    simulator.WriteHistory({});
+    simulator.StartLive();
+    for (int i = 0; i < 10; ++i) {
+        clock.Wait(1);
+        ASSERT_TRUE(simulator.LiveStep());
+    }
+    const AccountLog& held = simulator.Accounts()[1];
+    const AccountLog& other = simulator.Accounts()[0];
+    ASSERT_FALSE(ReadBytes(held.LogPath()).ends_with("\r\n"));
+
+    std::error_code error;
+    auto hold = platform::OpenLogHold(held.LogPath(), error);
+    ASSERT_TRUE(hold) << error.message();
+    for (int i = 0; i < 20; ++i) {
+        clock.Wait(1);
+        ASSERT_TRUE(simulator.LiveStep());
+    }
+    ASSERT_TRUE(held.Stopped());
+    const std::string whileHeld = ReadBytes(held.LogPath());
+    simulator.FinishLines();
+    EXPECT_EQ(report.str(), "task stopped: " + held.Name() +
+                                ": log is held\nlast line left unfinished: " + held.Name() + ": log is held\n");
+    EXPECT_EQ(ReadBytes(held.LogPath()), whileHeld);
+    EXPECT_TRUE(ReadBytes(other.LogPath()).ends_with("\r\n"));
+
+    hold.reset();
+    simulator.FinishLines();
+    EXPECT_TRUE(ReadBytes(held.LogPath()).starts_with(whileHeld));
+    EXPECT_TRUE(ReadBytes(held.LogPath()).ends_with("\r\n"));
+    simulator.WriteTruth();
+    ExpectTruthMatchesLogs(simulator, *options.truthFile, format);
+}
+
+// ------------------------------------------------------------- restarted tasks
+
+struct TasksRun {
+    std::vector<std::string> logsWithoutHeaders;
+    std::size_t headers = 0;
+    testing::TruthTable truth;
+};
+
+TasksRun RunWithRestarts(int percent) {
+    marlox::testing::TempDir temp;
+    const DateFormat format = FixedFormat();
+    SimOptions options = Options(temp.Path(), 3, 1);
+    options.truthFile = temp.Path() / "truth.txt";
+    options.rate = 5;
+    options.duration = 20;
+    options.restartTasksPercent = percent;
+    FakeClock clock(kNoon);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimulator(options, format, clock, out, err, {}), 0) << err.str();
+
+    FakeClock sameClock(kNoon);
+    std::ostringstream report;
+    Simulator rebuilt(options, format, sameClock, report);
+    ExpectTruthMatchesLogs(rebuilt, *options.truthFile, format);
+    TasksRun run;
+    run.truth = ParseTruthFile(*options.truthFile);
+    for (const AccountLog& account : rebuilt.Accounts()) {
+        bool wellFormed = false;
+        std::string withoutHeaders;
+        for (const std::string& line : testing::SplitCrLfLines(ReadBytes(account.LogPath()), wellFormed)) {
+            if (line.starts_with("------- Запуск от ")) {
+                ++run.headers;
+            } else {
+                withoutHeaders += line + "\n";
+            }
+        }
+        run.logsWithoutHeaders.push_back(withoutHeaders);
+    }
+    return run;
+}
+
+TEST(SimulatorRestartTasks, WriteHeadersBeforeTheGivenShareOfActionsAndChangeNothingElse) {
+    const TasksRun plain = RunWithRestarts(0);
+    struct Case {
+        int percent;
+        std::size_t fewestExtra, mostExtra;
+    };
+    // 100 actions in all: 5 a second for 20 seconds.
+    for (const Case& c : {Case{30, 10, 50}, Case{100, 100, 100}}) {
+        SCOPED_TRACE(c.percent);
+        const TasksRun restarted = RunWithRestarts(c.percent);
+        EXPECT_GE(restarted.headers - plain.headers, c.fewestExtra);
+        EXPECT_LE(restarted.headers - plain.headers, c.mostExtra);
+        EXPECT_EQ(restarted.logsWithoutHeaders, plain.logsWithoutHeaders);
+        EXPECT_EQ(restarted.truth, plain.truth);
+    }
 }
 
 }  // namespace

@@ -8,10 +8,27 @@ AccountLog::AccountLog(std::size_t index, std::string name, std::filesystem::pat
     : index_(index), name_(std::move(name)), logPath_(std::move(logPath)) {}
 
 bool AccountLog::Write(const std::vector<LogLine>& lines, GroundTruth& truth, std::error_code& error) {
-    std::string bytes;
-    for (const LogLine& line : lines) bytes += line.bytes;
-    if (!platform::AppendSharedWrite(logPath_, bytes, error)) return false;
-    for (const LogLine& line : lines) truth.NoteLine(index_, DayOf(line.at), line.action);
+    std::string text;
+    for (const LogLine& line : lines) text += line.bytes;
+    std::size_t cut = text.size();
+    if (cut_ && text.size() > 1)
+        cut = static_cast<std::size_t>(cut_->Between(1, static_cast<std::int64_t>(text.size()) - 1));
+    if (rest_.empty() && text.empty()) return true;
+    if (!platform::AppendSharedWrite(logPath_, rest_ + text.substr(0, cut), error)) return false;
+
+    for (const LogLine& line : unfinished_) truth.NoteLine(index_, DayOf(line.at), line.action);
+    unfinished_.clear();
+    std::size_t end = 0;
+    for (const LogLine& line : lines) {
+        end += line.bytes.size();
+        if (end <= cut) {
+            truth.NoteLine(index_, DayOf(line.at), line.action);
+        } else {
+            unfinished_.push_back(line);
+        }
+    }
+    rest_ = text.substr(cut);
+    if (!lines.empty()) lastLineAt_ = lines.back().at;
     return true;
 }
 
@@ -26,15 +43,25 @@ bool AccountLog::Append(const std::vector<LogLine>& lines, GroundTruth& truth, s
     return true;
 }
 
-bool AccountLog::Restart(const LogLine& header, GroundTruth& truth, std::ostream& report) {
+bool AccountLog::Restart(const std::vector<LogLine>& start, GroundTruth& truth, std::ostream& report) {
     if (!stopped_) return true;
     std::error_code error;
-    if (!Write({header}, truth, error)) {
+    if (!Write(start, truth, error)) {
         report << "task restart refused: " << name_ << ": " << DescribeAppendFailure(error) << std::endl;
         return false;
     }
     stopped_ = false;
     report << "task restarted: " << name_ << std::endl;
+    return true;
+}
+
+bool AccountLog::FinishLastLine(GroundTruth& truth, std::ostream& report) {
+    if (rest_.empty()) return true;
+    std::error_code error;
+    if (!Write({}, truth, error)) {
+        report << "last line left unfinished: " << name_ << ": " << DescribeAppendFailure(error) << std::endl;
+        return false;
+    }
     return true;
 }
 

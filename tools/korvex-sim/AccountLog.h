@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -12,6 +13,7 @@
 
 #include "GroundTruth.h"
 #include "LogLines.h"
+#include "SimRandom.h"
 
 namespace marlox::sim {
 
@@ -23,10 +25,21 @@ public:
     // append fails the task stops: one line goes to `report` and nothing more
     // is written to this log unless the task is restarted.
     bool Append(const std::vector<LogLine>& lines, GroundTruth& truth, std::ostream& report);
-    // Starts a stopped task again with `header`, its first line. On success
+    // Starts a stopped task again with `start`, its first lines. On success
     // "task restarted: NAME" goes to `report` and appends go on; a refused
-    // header leaves the task stopped and says so.
-    bool Restart(const LogLine& header, GroundTruth& truth, std::ostream& report);
+    // start leaves the task stopped and says so.
+    bool Restart(const std::vector<LogLine>& start, GroundTruth& truth, std::ostream& report);
+
+    // From now on every append writes its text only up to a byte drawn from
+    // `random`, at least one byte short of its end; the rest goes first into
+    // the next append. A line counts in the truth once its line end is
+    // written.
+    void CutLines(SimRandom random) { cut_ = random; }
+    // Writes the rest held back by the last append, stopped task or not. A
+    // refused write leaves the last line unfinished and says so in `report`.
+    bool FinishLastLine(GroundTruth& truth, std::ostream& report);
+    // The moment of the last line begun in the log, if any.
+    std::optional<SimMoment> LastLineAt() const { return lastLineAt_; }
 
     bool Stopped() const { return stopped_; }
     std::size_t Index() const { return index_; }
@@ -40,6 +53,11 @@ private:
     std::string name_;
     std::filesystem::path logPath_;
     bool stopped_ = false;
+    std::optional<SimRandom> cut_;
+    // Bytes held back by the last append, and the lines they finish.
+    std::string rest_;
+    std::vector<LogLine> unfinished_;
+    std::optional<SimMoment> lastLineAt_;
 };
 
 // Why an append failed, as the stop message says it.

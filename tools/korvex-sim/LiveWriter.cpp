@@ -8,8 +8,14 @@
 namespace marlox::sim {
 
 LiveWriter::LiveWriter(std::vector<AccountLog>& accounts, const DateFormat& format, std::uint64_t seed,
-                       GroundTruth& truth, std::ostream& report, std::optional<double> restartAfter)
-    : accounts_(accounts), format_(format), random_(SimRandom::Derived(seed, 3, 0)), truth_(truth), report_(report) {
+                       GroundTruth& truth, std::ostream& report, std::optional<double> restartAfter, int restartPercent)
+    : accounts_(accounts),
+      format_(format),
+      random_(SimRandom::Derived(seed, 3, 0)),
+      truth_(truth),
+      report_(report),
+      restartPercent_(restartPercent),
+      restartRandom_(SimRandom::Derived(seed, 5, 0)) {
     if (restartAfter) restarter_.emplace(*restartAfter);
 }
 
@@ -18,14 +24,27 @@ SimMoment LiveWriter::Stamp(SimMoment now) {
     return lastStamp_;
 }
 
+namespace {
+bool DayShowsInLog(std::optional<SimMoment> last, SimMoment at) {
+    if (!last || DayOf(at) == DayOf(*last)) return true;
+    return DayOf(at) == DayOf(*last) + 1 && SecondOfDay(at) < SecondOfDay(*last);
+}
+}  // namespace
+
+std::vector<LogLine> LiveWriter::TaskStart(SimMoment at) const {
+    return {TaskHeaderLine(at, format_), StatusLine(at, format_, kFetchingUsers)};
+}
+
 bool LiveWriter::AppendLine(AccountLog& account, LogLine line) {
+    if (!DayShowsInLog(account.LastLineAt(), line.at) && !account.Append(TaskStart(line.at), truth_, report_))
+        return false;
     return account.Append({std::move(line)}, truth_, report_);
 }
 
 void LiveWriter::Start(SimMoment now) {
     const SimMoment at = Stamp(now);
     for (AccountLog& account : accounts_) {
-        if (!account.Stopped()) AppendLine(account, TaskHeaderLine(at, format_));
+        if (!account.Stopped()) account.Append(TaskStart(at), truth_, report_);
     }
 }
 
@@ -37,9 +56,8 @@ bool LiveWriter::StillWorking() const { return AnyTaskRunning() || (restarter_ &
 
 bool LiveWriter::Step(SimMoment now, double elapsed) {
     if (restarter_) {
-        restarter_->Poll(accounts_, elapsed, [&](AccountLog& account) {
-            return account.Restart(TaskHeaderLine(Stamp(now), format_), truth_, report_);
-        });
+        restarter_->Poll(accounts_, elapsed,
+                         [&](AccountLog& account) { return account.Restart(TaskStart(Stamp(now)), truth_, report_); });
     }
     std::vector<AccountLog*> running;
     for (AccountLog& account : accounts_) {
@@ -50,6 +68,9 @@ bool LiveWriter::Step(SimMoment now, double elapsed) {
     const SimMoment at = Stamp(now);
     const std::string login = MakeTargetLogin(random_);
 
+    if (restartPercent_ > 0 && restartRandom_.Chance(restartPercent_)) {
+        if (!account.Append({TaskHeaderLine(at, format_)}, truth_, report_)) return StillWorking();
+    }
     if (random_.Chance(12)) {
         static const std::vector<int> kPauses = {10, 30, 60};
         const std::string status = random_.Chance(50) ? PauseText(random_.Pick(kPauses)) : std::string(kFetchingUsers);

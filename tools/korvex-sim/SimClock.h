@@ -4,6 +4,7 @@
 // moves when waited on.
 
 #include <functional>
+#include <optional>
 
 #include "accounts/TDateTime.h"
 
@@ -23,6 +24,23 @@ public:
     TDateTime LocalNow() override;
     double Elapsed() override;
     void Wait(double seconds) override;
+};
+
+// Another wall clock on top of `real`: it reads `start` (default: the real
+// local time) when made and runs `speed` times as fast, so a short run lives
+// through midnights. Elapsed and Wait stay real, and so does pacing.
+class ScaledSimClock final : public SimClock {
+public:
+    ScaledSimClock(SimClock& real, std::optional<TDateTime> start, double speed);
+    TDateTime LocalNow() override;
+    double Elapsed() override { return real_.Elapsed(); }
+    void Wait(double seconds) override { real_.Wait(seconds); }
+
+private:
+    SimClock& real_;
+    TDateTime start_;
+    double origin_;
+    double speed_;
 };
 
 // Polled between appends and while waiting.

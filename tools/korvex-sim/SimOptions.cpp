@@ -93,6 +93,21 @@ OverLimitAccount ParseOverLimit(const std::string& value) {
     return account;
 }
 
+// "YYYY-MM-DD hh:mm:ss", nothing more or less.
+std::optional<TDateTime> ParseStartMoment(const std::string& text) {
+    constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != kShape.size()) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool fits = kShape[i] == 'd' ? text[i] >= '0' && text[i] <= '9' : text[i] == kShape[i];
+        if (!fits) return std::nullopt;
+    }
+    const auto date = ParseIsoDate(std::string_view(text).substr(0, 10));
+    const int hour = *ParseNumber<int>(text.substr(11, 2)), minute = *ParseNumber<int>(text.substr(14, 2)),
+              second = *ParseNumber<int>(text.substr(17, 2));
+    if (!date || *date < EncodeDate(1900, 1, 1) || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    return *date + EncodeTime(hour, minute, second);
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -114,6 +129,15 @@ std::string UsageText() {
            "  --restart-after SECONDS\n"
            "                         start a task stopped by a refused append again after SECONDS (above 0 up\n"
            "                         to 86400); by default a stopped task stays stopped\n"
+           "  --start \"YYYY-MM-DD hh:mm:ss\"\n"
+           "                         local moment the simulated clock starts at, from the year 1900 on\n"
+           "                         (default: now); the history ends the day before it\n"
+           "  --speed X              simulated clock runs X times as fast as real time, above 0 up to 3600\n"
+           "                         (default 1); --rate and --duration stay in real seconds\n"
+           "  --cut-lines            write every append only up to a random byte and the rest with the\n"
+           "                         account's next append; the rests are written when the run ends\n"
+           "  --restart-tasks P      restart the task (a new task header) before P percent of the live\n"
+           "                         actions, 0 to 100 (default 0)\n"
            "  --help                 show this text\n";
 }
 
@@ -136,15 +160,20 @@ ParsedArguments ParseSimArguments(const std::vector<std::string>& args) {
                 inlineValue = name.substr(eq + 1);
                 name.resize(eq);
             }
-            if (name == "--replace") {
-                if (inlineValue) throw Failure{"--replace takes no value"};
-                options.replace = true;
+            if (name == "--replace" || name == "--cut-lines") {
+                if (inlineValue) throw Failure{name + " takes no value"};
+                if (name == "--replace") {
+                    options.replace = true;
+                } else {
+                    options.cutLines = true;
+                }
                 continue;
             }
             static const std::vector<std::string> kValued = {"--appdata",     "--accounts",       "--history-days",
                                                              "--rate",        "--duration",       "--seed",
                                                              "--date-format", "--time-separator", "--truth",
-                                                             "--over-limit",  "--restart-after"};
+                                                             "--over-limit",  "--restart-after",  "--start",
+                                                             "--speed",       "--restart-tasks"};
             bool known = false;
             for (const std::string& option : kValued) known = known || option == name;
             if (!known) throw Failure{"unknown argument: " + args[i]};
@@ -206,6 +235,21 @@ ParsedArguments ParseSimArguments(const std::vector<std::string>& args) {
                 if (!d || !std::isfinite(*d) || *d <= 0 || *d > kMaxRestartAfter)
                     throw Failure{"--restart-after must be above 0 and at most 86400 seconds: " + value};
                 options.restartAfter = *d;
+            } else if (name == "--start") {
+                options.start = ParseStartMoment(value);
+                if (!options.start)
+                    throw Failure{"--start must be a local moment \"YYYY-MM-DD hh:mm:ss\" from the year 1900 on: " +
+                                  value};
+            } else if (name == "--speed") {
+                const auto x = ParseNumber<double>(value);
+                if (!x || !std::isfinite(*x) || *x <= 0 || *x > kMaxSpeed)
+                    throw Failure{"--speed must be above 0 and at most 3600: " + value};
+                options.speed = *x;
+            } else if (name == "--restart-tasks") {
+                const auto p = ParseNumber<int>(value);
+                if (!p || *p < 0 || *p > 100)
+                    throw Failure{"--restart-tasks must be a percent from 0 to 100: " + value};
+                options.restartTasksPercent = *p;
             }
         }
         if (!haveAppData) throw Failure{"--appdata is required"};

@@ -18,6 +18,7 @@ inline constexpr double kMaxRate = 1000.0;
 
 inline constexpr int kMaxOverLimitCount = 1000000;
 inline constexpr double kMaxRestartAfter = 86400.0;
+inline constexpr double kMaxSpeed = 3600.0;
 
 // An account of its own whose today's log holds these counts, the last
 // action of each kind written when the run starts.
@@ -47,6 +48,16 @@ struct SimOptions {
     // A stopped task is started again this many seconds after it stopped;
     // none: it stays stopped.
     std::optional<double> restartAfter;
+    // The simulated wall clock begins at this local moment (none: now) and
+    // runs `speed` times as fast as real time; pacing stays in real time.
+    std::optional<TDateTime> start;
+    double speed = 1.0;
+    // Every append leaves a random tail of its text for the next append of
+    // the same log, so readers meet unfinished last lines.
+    bool cutLines = false;
+    // Percent of live actions before which the account's task is started
+    // again.
+    int restartTasksPercent = 0;
 };
 
 struct ParsedArguments {

@@ -45,6 +45,7 @@ Simulator::Simulator(const SimOptions& options, DateFormat format, SimClock& clo
       truth_(names) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         accounts_.emplace_back(i, names[i], AccountsDir() / platform::PathFromUtf8(names[i]) / "Log.txt");
+        if (options_.cutLines) accounts_.back().CutLines(SimRandom::Derived(options_.seed, 4, i));
     }
 }
 
@@ -97,7 +98,8 @@ void Simulator::WriteOverLimitDays() {
 
 void Simulator::StartLive() {
     if (!live_)
-        live_ = std::make_unique<LiveWriter>(accounts_, format_, options_.seed, truth_, report_, options_.restartAfter);
+        live_ = std::make_unique<LiveWriter>(accounts_, format_, options_.seed, truth_, report_, options_.restartAfter,
+                                             options_.restartTasksPercent);
     live_->Start(Now());
 }
 
@@ -139,6 +141,10 @@ void Simulator::RunLive(const StopRequested& stop) {
     }
 }
 
+void Simulator::FinishLines() {
+    for (AccountLog& account : accounts_) account.FinishLastLine(truth_, report_);
+}
+
 void Simulator::WriteTruth() const {
     if (!options_.truthFile) return;
     try {
@@ -150,8 +156,10 @@ void Simulator::WriteTruth() const {
 
 int RunSimulator(const SimOptions& options, const DateFormat& format, SimClock& clock, std::ostream& out,
                  std::ostream& err, const StopRequested& stop) {
+    std::unique_ptr<Simulator> made;
     try {
-        Simulator simulator(options, format, clock, out);
+        made = std::make_unique<Simulator>(options, format, clock, out);
+        Simulator& simulator = *made;
         simulator.PrepareAccounts();
         out << "korvex-sim: " << simulator.Accounts().size() << " accounts in "
             << platform::PathToUtf8(simulator.AccountsDir()) << std::endl;
@@ -174,11 +182,14 @@ int RunSimulator(const SimOptions& options, const DateFormat& format, SimClock& 
                 out << " until stopped" << std::endl;
             }
             simulator.RunLive(stop);
-            simulator.WriteTruth();
         }
+        simulator.FinishLines();
+        simulator.WriteTruth();
         out << "done" << std::endl;
         return 0;
     } catch (const SimError& e) {
+        // The logs still end with whole lines for whoever reads them next.
+        if (made) made->FinishLines();
         err << "korvex-sim: " << e.what() << std::endl;
         return 1;
     }

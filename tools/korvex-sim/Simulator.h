@@ -42,6 +42,8 @@ public:
     // StartLive, then actions at the set rate until stopped, the duration is
     // over or no task is left. The truth file is refreshed about once a second.
     void RunLive(const StopRequested& stop);
+    // Writes what --cut-lines held back, so every log ends with a whole line.
+    void FinishLines();
     // Writes the truth file when one was asked for. Throws SimError.
     void WriteTruth() const;
 
@@ -69,7 +71,8 @@ private:
 };
 
 // The program: exit code 0 when done or stopped by a signal, 1 when the run
-// could not go on.
+// could not go on. However the run ends, the held-back rests of cut lines are
+// written first and the truth file last.
 int RunSimulator(const SimOptions& options, const DateFormat& format, SimClock& clock, std::ostream& out,
                  std::ostream& err, const StopRequested& stop);
 

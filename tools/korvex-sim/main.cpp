@@ -5,6 +5,7 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,11 @@ int main(int argc, char** argv) {
 
     try {
         const marlox::DateFormat format = ResolveDateFormat(*parsed.options, marlox::platform::UserRegionalFormat());
-        SystemSimClock clock;
+        SystemSimClock system;
+        std::optional<ScaledSimClock> scaled;
+        if (parsed.options->start || parsed.options->speed != 1.0)
+            scaled.emplace(system, parsed.options->start, parsed.options->speed);
+        SimClock& clock = scaled ? static_cast<SimClock&>(*scaled) : system;
         return RunSimulator(*parsed.options, format, clock, std::cout, std::cerr, [] { return stopRequested.load(); });
     } catch (const std::exception& e) {
         std::cerr << "korvex-sim: " << e.what() << std::endl;
