@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "platform/platform.h"
@@ -54,6 +55,8 @@ struct UnwritableCase {
     Folder folder;
     bool earlierFile;  // a settings file an earlier run saved
 };
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
 
 class UnwritableSettingsFolderTest : public ::testing::TestWithParam<UnwritableCase> {
 protected:
