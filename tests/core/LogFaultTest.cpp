@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "accounts/LogReader.h"
+#include "support/DayRows.h"
 #include "support/FileContents.h"
 #include "support/TempDir.h"
 
@@ -23,18 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-std::vector<std::string> Rows(const TAccounts& account) {
-    std::vector<std::string> rows;
-    for (int i = 0; i <= account.DateCount; ++i) {
-        const TDayEvents& day = account.Day(i);
-        char buffer[128];
-        std::snprintf(buffer, sizeof buffer, "%s #%lld %s %d/%d/%d", FormatIsoDate(day.date).c_str(),
-                      static_cast<long long>(day.startLine), FormatIsoTime(day.time).c_str(), day.countAdd,
-                      day.countDel, day.countLike);
-        rows.push_back(buffer);
-    }
-    return rows;
-}
+std::vector<std::string> Rows(const TAccounts& account) { return testing::DayRows(account); }
 
 std::string Day(int day, int hour, int lines) {
     std::string text = "------- Запуск от 09:15 " + std::to_string(day) + ".06.2016\r\n";

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "accounts/LogReader.h"
+#include "support/DayRows.h"
 #include "support/TempDir.h"
 
 namespace marlox {
@@ -16,19 +16,7 @@ namespace {
 using testing::TempDir;
 using namespace std::string_literals;
 
-std::string Row(const TDayEvents& day) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%s #%lld %s %d/%d/%d", FormatIsoDate(day.date).c_str(),
-                  static_cast<long long>(day.startLine), FormatIsoTime(day.time).c_str(), day.countAdd, day.countDel,
-                  day.countLike);
-    return buffer;
-}
-
-std::vector<std::string> Rows(const TAccounts& account) {
-    std::vector<std::string> rows;
-    for (int i = 0; i <= account.DateCount; ++i) rows.push_back(Row(account.Day(i)));
-    return rows;
-}
+std::vector<std::string> Rows(const TAccounts& account) { return testing::DayRows(account); }
 
 std::string Moment(TDateTime moment) { return moment == 0 ? "none" : FormatIsoDateTime(moment); }
 
@@ -395,7 +383,7 @@ TEST_F(LogReaderTest, KeepsTheNewestTwoThousandDays) {
     ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
     EXPECT_EQ(account.DateCount, kMaxDays - 1);
     EXPECT_EQ(account.Day(0).date, first + 2101);
-    EXPECT_EQ(Row(account.Day(kMaxDays - 1)), "2021-03-24 #8200 10:00:00 0/1/0");
+    EXPECT_EQ(testing::DayRow(account.Day(kMaxDays - 1)), "2021-03-24 #8200 10:00:00 0/1/0");
     EXPECT_EQ(account.Day(kMaxDays - 2).countAdd, 1);
 }
 

@@ -84,24 +84,7 @@ std::map<std::int64_t, DayCounts> ReaderDays(const TAccounts& account) {
     return days;
 }
 
-TruthTable ParseTruthFile(const std::filesystem::path& file) {
-    TruthTable table;
-    std::istringstream in(ReadBytes(file));
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::size_t begin = 0;
-        for (std::size_t end; (end = line.find(';', begin)) != std::string::npos; begin = end + 1)
-            fields.push_back(line.substr(begin, end - begin));
-        fields.push_back(line.substr(begin));
-        if (fields.size() != 5) throw std::runtime_error("truth line without five fields: " + line);
-        const auto date = ParseIsoDate(fields[1]);
-        if (!date) throw std::runtime_error("truth line with a bad date: " + line);
-        DayCounts counts{std::stoi(fields[2]), std::stoi(fields[3]), std::stoi(fields[4])};
-        table[fields[0]][static_cast<std::int64_t>(*date)] = counts;
-    }
-    return table;
-}
+TruthTable ParseTruthFile(const std::filesystem::path& file) { return ParseTruthText(ReadBytes(file)); }
 
 }  // namespace marlox::sim::testing
 

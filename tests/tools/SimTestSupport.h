@@ -48,8 +48,8 @@ ReadResult ReadWithMarlox(TAccounts& account, const DateFormat& format);
 // The reader's day records as day number -> counts.
 std::map<std::int64_t, DayCounts> ReaderDays(const TAccounts& account);
 
+using sim::TruthTable;
 // The truth file as account name -> day number -> counts.
-using TruthTable = std::map<std::string, std::map<std::int64_t, DayCounts>>;
 TruthTable ParseTruthFile(const std::filesystem::path& file);
 
 }  // namespace marlox::sim::testing

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LogLines.h"
@@ -41,5 +42,10 @@ private:
     std::vector<std::string> names_;
     std::vector<std::map<std::int64_t, DayCounts>> days_;
 };
+
+// A truth file read back: account name -> day number -> counts. Throws
+// std::runtime_error naming the line when one is malformed.
+using TruthTable = std::map<std::string, std::map<std::int64_t, DayCounts>>;
+TruthTable ParseTruthText(std::string_view text);
 
 }  // namespace marlox::sim

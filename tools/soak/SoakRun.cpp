@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "TruthComparison.h"
@@ -90,10 +92,11 @@ int SoakRun::verdict() const {
         return 1;
     }
     const QByteArray text = file.readAll();
-    std::string error;
-    const auto truth = ParseTruth(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), error);
-    if (!truth) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    std::optional<sim::TruthTable> truth;
+    try {
+        truth = sim::ParseTruthText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
     std::vector<std::string> differences;

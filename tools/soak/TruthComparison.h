@@ -1,31 +1,21 @@
 #pragma once
 // The soak run's verdict: the per-day counts the reader gave against the
-// simulator's ground truth ("NAME;YYYY-MM-DD;follows;unfollows;likes").
+// simulator's ground truth.
 
+#include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "GroundTruth.h"
 #include "accounts/AccountTable.h"
 
 namespace marlox::soak {
 
-struct Counts {
-    long long follows = 0;
-    long long unfollows = 0;
-    long long likes = 0;
-    bool operator==(const Counts&) const = default;
-};
+// Day number -> counts, as the truth file has them.
+using DayCounts = std::map<std::int64_t, sim::DayCounts>;
 
-// ISO date -> counts.
-using DayCounts = std::map<std::string, Counts>;
-
-// Account name (UTF-8) -> its days; nullopt and `error` set on a malformed line.
-std::optional<std::map<std::string, DayCounts>> ParseTruth(std::string_view text, std::string& error);
-
-// The account's day records by date; records of one date add up.
+// The account's day records by day; records of one date add up.
 DayCounts DaysOf(const TAccounts& account);
 
 // One line per day on which the two disagree. A day without any action
