@@ -11,6 +11,8 @@ namespace {
 constexpr int kKnownCheckRole = Qt::UserRole + 1;
 // The item's position in the shared image list, next to the icon it stands for.
 constexpr int kImageIndexRole = Qt::UserRole + 2;
+// The index of the account in the account table.
+constexpr int kAccountIdRole = Qt::UserRole + 3;
 }  // namespace
 
 AccountListWidget::AccountListWidget(QWidget* parent) : QListWidget(parent) {
@@ -33,8 +35,9 @@ void AccountListWidget::setAccounts(const QStringList& captions, int imageIndex)
     filling_ = true;
     setUpdatesEnabled(false);
     clear();
-    for (const QString& caption : captions) {
-        auto* item = new QListWidgetItem(caption);
+    for (int accountId = 0; accountId < captions.size(); ++accountId) {
+        auto* item = new QListWidgetItem(captions[accountId]);
+        item->setData(kAccountIdRole, accountId);
         setItemImage(item, imageIndex);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -43,6 +46,19 @@ void AccountListWidget::setAccounts(const QStringList& captions, int imageIndex)
     }
     setUpdatesEnabled(true);
     filling_ = false;
+}
+
+int AccountListWidget::accountIdOf(const QListWidgetItem* item) {
+    if (!item) return -1;
+    bool ok = false;
+    const int id = item->data(kAccountIdRole).toInt(&ok);
+    return ok ? id : -1;
+}
+
+QListWidgetItem* AccountListWidget::itemOfAccount(int accountId) const {
+    // Items stay in account order for the whole run.
+    QListWidgetItem* entry = item(accountId);
+    return accountIdOf(entry) == accountId ? entry : nullptr;
 }
 
 void AccountListWidget::setFilter(const QString& text) {

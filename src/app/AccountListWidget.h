@@ -1,8 +1,11 @@
 #pragma once
 // The account list: one checkable item per account, caption = account name,
-// ticked = favourite. It tells apart choosing an account (a click, or moving
-// with the keyboard) from ticking one, and counts positions among the items
-// the quick search leaves visible.
+// ticked = favourite. Each item carries its account's index: captions can
+// repeat (folders that differ only in letter case, or in characters the code
+// page lacks), so an item is never mapped back to its account by caption. It
+// tells apart choosing an account (a click, or moving with the keyboard) from
+// ticking one, and counts positions among the items the quick search leaves
+// visible.
 
 #include <QListWidget>
 #include <QStringList>
@@ -14,8 +17,14 @@ class AccountListWidget : public QListWidget {
 public:
     explicit AccountListWidget(QWidget* parent = nullptr);
 
-    // Replaces all items; each gets the image at `imageIndex` and a clear tick box.
+    // Replaces all items, one per caption in account-index order; each gets
+    // the image at `imageIndex` and a clear tick box.
     void setAccounts(const QStringList& captions, int imageIndex);
+
+    // The account index an item stands for; -1 for no item.
+    static int accountIdOf(const QListWidgetItem* item);
+    // The item of account `accountId`, or nullptr.
+    QListWidgetItem* itemOfAccount(int accountId) const;
 
     // The image of an item, by its position in the shared image list.
     static void setItemImage(QListWidgetItem* item, int imageIndex);

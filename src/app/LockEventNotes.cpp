@@ -26,20 +26,20 @@ void LockEventNotes::show(const std::vector<BlockEvent>& events) {
     }
 }
 
-QString LockEventNotes::noteFor(const QString& caption) const {
-    const QList<QListWidgetItem*> items = list_->findItems(caption, Qt::MatchExactly);
-    return items.isEmpty() ? QString() : items.front()->toolTip();
+QString LockEventNotes::noteFor(int accountId) const {
+    const QListWidgetItem* item = list_->itemOfAccount(accountId);
+    return item ? item->toolTip() : QString();
 }
 
 void LockEventNotes::refreshItem(int accountId) {
-    const QString caption = captionOf_(accountId);
-    if (caption.isEmpty()) return;
+    QListWidgetItem* item = list_->itemOfAccount(accountId);
+    if (!item) return;
     // The latest failing entry of the account speaks for it.
     QString note;
     for (const auto& [index, failure] : failing_) {
         if (failure.first == accountId) note = failure.second;
     }
-    for (QListWidgetItem* item : list_->findItems(caption, Qt::MatchExactly)) item->setToolTip(note);
+    item->setToolTip(note);
 }
 
 }  // namespace marlox

@@ -21,8 +21,8 @@ public:
 
     void show(const std::vector<BlockEvent>& events);
 
-    // The note shown for an account's item; empty when none.
-    QString noteFor(const QString& caption) const;
+    // The note shown on account `accountId`'s item; empty when none.
+    QString noteFor(int accountId) const;
 
 private:
     void refreshItem(int accountId);

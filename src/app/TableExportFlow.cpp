@@ -36,7 +36,7 @@ void SaveTableToFile(QWidget* parent, const EventTable& table) {
     try {
         ExportTable(table, platform::PathFromUtf8(file.toStdString()), platform::SystemCodePage());
     } catch (const std::exception& error) {
-        MessageBoxSeam::ShowError(parent, QString::fromLocal8Bit(error.what()));
+        MessageBoxSeam::ShowError(parent, QString::fromUtf8(error.what()));
     }
 }
 

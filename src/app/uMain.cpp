@@ -240,7 +240,7 @@ void TfMain::FormCreate() {
         std::filesystem::create_directory(AppDataDir, ignored);
         loadSettings();
     } catch (const std::exception& error) {
-        MessageBoxSeam::ShowError(this, QString::fromLocal8Bit(error.what()));
+        MessageBoxSeam::ShowError(this, QString::fromUtf8(error.what()));
     }
 }
 
@@ -295,7 +295,7 @@ void TfMain::saveSettings() {
     try {
         SaveSettings(CollectSettings(settingsControls()), settingsFile());
     } catch (const std::exception& error) {
-        MessageBoxSeam::ShowError(this, QString::fromLocal8Bit(error.what()));
+        MessageBoxSeam::ShowError(this, QString::fromUtf8(error.what()));
     }
 }
 
@@ -317,12 +317,11 @@ void TfMain::CheckLimit(int AccID) {
 }
 
 void TfMain::RefreshAccIcons() {
-    // With no accounts every caption would find index 0 of an empty table.
-    if (accounts_.AccountCount == 0) return;
     AccountListWidget* list = ui->lbAccounts;
     for (int row = 0; row < list->count(); ++row) {
         QListWidgetItem* item = list->item(row);
-        const int id = getAccIdByName(item->text());
+        const int id = AccountListWidget::accountIdOf(item);
+        if (id < 0 || id >= accounts_.AccountCount) continue;
         AccountListWidget::setItemImage(item, AccountImage(accounts_[id].isError));
     }
     list->viewport()->update();
@@ -356,7 +355,8 @@ void TfMain::StatusBar1Panels2Click() {
 
 void TfMain::lbAccountsListClick() {
     const QListWidgetItem* item = ui->lbAccounts->selectedAccount();
-    if (!item) return;
+    const int id = AccountListWidget::accountIdOf(item);
+    if (id < 0 || id >= accounts_.AccountCount) return;
     // Disabling the list takes the focus away; it comes back with the end of
     // the load, so the arrow keys can go on from account to account.
     listHadFocus_ = listHadFocus_ || ui->lbAccounts->hasFocus();
@@ -364,7 +364,7 @@ void TfMain::lbAccountsListClick() {
     ui->lbAccounts->setEnabled(false);
     Timer1->stop();
     ui->pMainTop->setText(QStringLiteral("События ") + item->text());
-    loader_->startInteractive(getAccIdByName(item->text()));
+    loader_->startInteractive(id);
 }
 
 void TfMain::btnRefreshClick() { lbAccountsListClick(); }
@@ -379,7 +379,7 @@ void TfMain::loadFinished(int accId, bool isAuto) {
     if (listHadFocus_ && isActiveWindow()) ui->lbAccounts->setFocus(Qt::OtherFocusReason);
     listHadFocus_ = false;
     const QListWidgetItem* item = ui->lbAccounts->selectedAccount();
-    if (item && getAccIdByName(item->text()) == accId) ShowEvents(accId);
+    if (AccountListWidget::accountIdOf(item) == accId) ShowEvents(accId);
     if (isAuto) CheckLimit(accId);
 }
 
@@ -394,8 +394,9 @@ void TfMain::Timer1Timer() {
 
 void TfMain::lbAccountsListCheckBoxClick(int Index) {
     const QListWidgetItem* item = ui->lbAccounts->visibleItem(Index);
-    if (!item || accounts_.AccountCount == 0) return;
-    accounts_[getAccIdByName(item->text())].isFavorite = item->checkState() == Qt::Checked;
+    const int id = AccountListWidget::accountIdOf(item);
+    if (id < 0 || id >= accounts_.AccountCount) return;
+    accounts_[id].isFavorite = item->checkState() == Qt::Checked;
 }
 
 void TfMain::cbAutoRefreshClick() {

@@ -89,10 +89,10 @@ Settings ShownInControls(const Settings& settings) {
 }
 
 std::vector<bool> MatchFavorites(const std::vector<std::string>& favorites, const std::vector<std::string>& captions) {
-    std::vector<bool> ticked;
-    ticked.reserve(captions.size());
-    for (const std::string& caption : captions) {
-        ticked.push_back(std::find(favorites.begin(), favorites.end(), caption) != favorites.end());
+    std::vector<bool> ticked(captions.size(), false);
+    for (const std::string& name : favorites) {
+        const auto first = std::find(captions.begin(), captions.end(), name);
+        if (first != captions.end()) ticked[static_cast<std::size_t>(first - captions.begin())] = true;
     }
     return ticked;
 }

@@ -46,7 +46,9 @@ void SaveSettings(const Settings& settings, const std::filesystem::path& file);
 Settings ShownInControls(const Settings& settings);
 
 // For each caption of the account list, in list order, whether a favourite
-// names it exactly, letter case included.
+// names it exactly, letter case included. Captions can repeat (names that
+// differ only in characters the code page lacks); a name then ticks only the
+// first account that carries it, the one a lookup by name finds.
 std::vector<bool> MatchFavorites(const std::vector<std::string>& favorites, const std::vector<std::string>& captions);
 
 }  // namespace marlox

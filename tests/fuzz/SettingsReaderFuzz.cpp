@@ -3,6 +3,7 @@
 // reads saves and reads back unchanged, and the integer reader agrees with
 // the integers it would print.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,8 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MARLOX_FUZZ_CHECK(shown.follows >= 1 && shown.unfollows >= 1 && shown.likes >= 1);
     MARLOX_FUZZ_CHECK(shown.autoRefreshMinutes >= 1);
     MARLOX_FUZZ_CHECK(shown.favorites == settings.favorites);
+    // Every name ticks its first occurrence and no repeat of it.
     const auto ticked = MatchFavorites(settings.favorites, settings.favorites);
-    for (bool tick : ticked) MARLOX_FUZZ_CHECK(tick);
+    for (std::size_t i = 0; i < ticked.size(); ++i) {
+        const auto first = std::find(settings.favorites.begin(), settings.favorites.end(), settings.favorites[i]);
+        MARLOX_FUZZ_CHECK(ticked[i] == (first == settings.favorites.begin() + static_cast<std::ptrdiff_t>(i)));
+    }
 
     // What was read is what a save writes and a later start-up reads again.
     // Each key is its own atomic file write, so long lists only slow the run.

@@ -136,7 +136,7 @@ private slots:
         window.main->Timer2Timer();
         const QString note = Item(*window.main, "alice")->toolTip();
         QVERIFY(note.startsWith(QStringLiteral("Не удаётся заблокировать лог аккаунта alice: ")));
-        QCOMPARE(window.main->lockNotes().noteFor(QStringLiteral("alice")), note);
+        QCOMPARE(window.main->lockNotes().noteFor(alice), note);
         QCOMPARE(Item(*window.main, "bob")->toolTip(), QString());
         window.main->Timer2Timer();
         QCOMPARE(Item(*window.main, "alice")->toolTip(), note);

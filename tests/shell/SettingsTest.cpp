@@ -180,6 +180,13 @@ TEST(SettingsTest, FavouritesMatchCaptionsExactlyLetterCaseIncluded) {
     EXPECT_EQ(MatchFavorites({}, {"Alice"}), std::vector<bool>{false});
 }
 
+TEST(SettingsTest, ARepeatedCaptionIsTickedOnlyAtItsFirstAccount) {
+    // Two folders whose names the code page turns into the same caption.
+    EXPECT_EQ(MatchFavorites({"X?"}, {"bob", "X?", "X?"}), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(MatchFavorites({"X?", "X?"}, {"X?", "X?"}), (std::vector<bool>{true, false}));
+    EXPECT_EQ(MatchFavorites({"carol"}, {"X?", "X?"}), (std::vector<bool>{false, false}));
+}
+
 TEST(SettingsTest, CountBelowOneReadsNoFavourite) {
     for (const char* count : {"0", "-3", "junk"}) {
         TempDir dir;
