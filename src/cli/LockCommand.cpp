@@ -64,7 +64,7 @@ std::string DescribeHoldFailure(const std::error_code& error) {
     // writing at this moment.
     if (error == std::errc::resource_unavailable_try_again || error == std::errc::operation_would_block)
         return "the log is open for writing by another program";
-    return error.message();
+    return platform::ErrorText(error);
 }
 
 }  // namespace

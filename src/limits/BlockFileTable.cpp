@@ -45,7 +45,7 @@ std::string LockFailureReason(const std::error_code& error) {
         return "лог открыт на запись другой программой";
     if (error == std::errc::no_such_file_or_directory) return "лог не найден";
     if (error == std::errc::permission_denied) return "нет доступа к логу";
-    return error.message();
+    return platform::ErrorText(error);
 }
 
 }  // namespace

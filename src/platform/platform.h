@@ -146,4 +146,11 @@ bool WritePrivateProfileText(const std::filesystem::path& file, std::string_view
 // there is none.
 std::string GetFileVersionString(const std::filesystem::path& fileName);
 
+// ---------------------------------------------------------------- errors
+
+// What went wrong, as the system words it, in UTF-8 and without a trailing
+// line break: std::error_code::message() comes in the ANSI code page on
+// Windows and in the locale's charset elsewhere.
+std::string ErrorText(const std::error_code& error);
+
 }  // namespace marlox::platform

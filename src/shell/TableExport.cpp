@@ -24,7 +24,7 @@ void AppendRow(std::string& out, const EventRow& row, const platform::CodePage& 
 }  // namespace
 
 TableExportError::TableExportError(const std::filesystem::path& file, const std::error_code& error)
-    : std::runtime_error("Unable to write to " + platform::PathToUtf8(file) + ": " + error.message()) {}
+    : std::runtime_error("Unable to write to " + platform::PathToUtf8(file) + ": " + platform::ErrorText(error)) {}
 
 bool HasDaysToExport(const EventTable& table) { return !table.days.empty(); }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "accounts/Utf8.h"
 #include "platform/platform.h"
 
 namespace marlox::platform {
@@ -143,6 +144,23 @@ TEST_F(PlatformFilesTest, SharedReadFailsForMissingFileOrFolder) {
     error.clear();
     EXPECT_EQ(OpenSharedRead(root_, error), nullptr);
     EXPECT_TRUE(error);
+}
+
+// The words shown for an error are whole UTF-8 lines, for the codes the
+// file functions really give and for the portable ones.
+TEST_F(PlatformFilesTest, ErrorTextIsOneLineOfUtf8) {
+    std::error_code missing;
+    ASSERT_EQ(OpenSharedRead(root_ / "missing.txt", missing), nullptr);
+    std::error_code folder;
+    ASSERT_EQ(OpenSharedRead(root_, folder), nullptr);
+    for (const std::error_code& error : {missing, folder, std::make_error_code(std::errc::permission_denied),
+                                         std::make_error_code(std::errc::no_space_on_device)}) {
+        const std::string text = ErrorText(error);
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+        EXPECT_EQ(marlox::SanitizeUtf8(text), text);
+    }
 }
 
 // ---------------------------------------------------------------- hold and append
