@@ -1,6 +1,14 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
+#include "cli/CommandLine.h"
+
 namespace marlox::cli {
+
 // marlox-cli accounts: the accounts discovery finds, in table order.
-int RunAccountsCommand(int argc, char** argv);
+int RunAccountsCommand(Arguments args, std::ostream& out, std::ostream& err);
+std::string AccountsCommandUsage();
+
 }  // namespace marlox::cli

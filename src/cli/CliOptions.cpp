@@ -1,28 +1,52 @@
 #include "cli/CliOptions.h"
 
-#include <iostream>
+#include "accounts/Discovery.h"
+#include "cli/OptionValues.h"
+#include "platform/platform.h"
 
 namespace marlox::cli {
 
-std::optional<DateFormat> ResolveDateFormat(const RegionalOverrides& overrides) {
+std::vector<Option> RegionalOptions(RegionalOverrides& into) {
+    return {
+        Valued("--date-format", "PATTERN", "short date pattern of the log, such as dd.MM.yyyy (default: the user's)",
+               StoreText(into.datePattern)),
+        Valued("--time-separator", "C", "time separator of the log, such as : (default: the user's)",
+               StoreText(into.timeSeparator)),
+    };
+}
+
+ResolvedDateFormat ResolveDateFormat(const RegionalOverrides& overrides) {
     platform::RegionalFormat format = platform::UserRegionalFormat();
     if (overrides.datePattern) {
         const std::string& pattern = *overrides.datePattern;
         if (pattern.find('d') == std::string::npos || pattern.find('M') == std::string::npos ||
-            pattern.find('y') == std::string::npos) {
-            std::cerr << "marlox-cli: --date-format needs d, M and y, as in dd.MM.yyyy\n";
-            return std::nullopt;
-        }
+            pattern.find('y') == std::string::npos)
+            return {std::nullopt, "--date-format needs d, M and y, as in dd.MM.yyyy"};
         format.shortDatePattern = pattern;
     }
     if (overrides.timeSeparator) {
-        if (overrides.timeSeparator->size() != 1) {
-            std::cerr << "marlox-cli: --time-separator takes one character\n";
-            return std::nullopt;
-        }
+        if (overrides.timeSeparator->size() != 1) return {std::nullopt, "--time-separator takes one character"};
         format.timeSeparator = (*overrides.timeSeparator)[0];
     }
-    return DateFormat(format);
+    return {DateFormat(format), ""};
+}
+
+Option AppDataOption(std::optional<std::string>& into) {
+    return Valued("--appdata", "DIR",
+                  "folder to look for Korvex/Accounts in (default: the user's application-data folder)",
+                  StoreText(into, "--appdata needs a folder"));
+}
+
+AccountsDirOrError FindAccountsDir(const std::optional<std::string>& appData) {
+    const std::filesystem::path folder =
+        appData ? platform::PathFromUtf8(*appData) : platform::GetSpecialFolderPath(platform::CSIDL_APPDATA);
+    // Without it the accounts folder would be looked for relative to the
+    // working folder.
+    if (folder.empty()) return {{}, "the application-data folder is unknown; give it with --appdata"};
+    const std::filesystem::path accountsDir = AccountsDirFrom(folder);
+    if (!platform::DirectoryExists(accountsDir))
+        return {{}, "no accounts folder at " + platform::PathToUtf8(accountsDir)};
+    return {accountsDir, ""};
 }
 
 }  // namespace marlox::cli

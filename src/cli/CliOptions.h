@@ -1,26 +1,40 @@
 #pragma once
-// Small helpers shared by the commands of marlox-cli.
+// The options more than one command of marlox-cli takes, declared once.
 
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "accounts/DateText.h"
+#include "cli/OptionParser.h"
 
 namespace marlox::cli {
 
-// Exit codes of every command.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitBadDateOrTime = 3;
-
-// The user's regional format, with --date-format / --time-separator applied.
-// Empty optional and a message on stderr when an option value is unusable.
+// --date-format and --time-separator, over the user's regional format.
 struct RegionalOverrides {
     std::optional<std::string> datePattern;
     std::optional<std::string> timeSeparator;
 };
-std::optional<DateFormat> ResolveDateFormat(const RegionalOverrides& overrides);
+std::vector<Option> RegionalOptions(RegionalOverrides& into);
+
+// The user's regional format with the overrides put in, or what is wrong
+// with an override.
+struct ResolvedDateFormat {
+    std::optional<DateFormat> format;
+    std::string error;  // set when there is no format
+};
+ResolvedDateFormat ResolveDateFormat(const RegionalOverrides& overrides);
+
+// --appdata DIR, in place of the user's application-data folder.
+Option AppDataOption(std::optional<std::string>& into);
+
+// The accounts folder below --appdata or the user's application-data folder,
+// or what is wrong.
+struct AccountsDirOrError {
+    std::filesystem::path dir;
+    std::string error;  // set when there is no folder
+};
+AccountsDirOrError FindAccountsDir(const std::optional<std::string>& appData);
 
 }  // namespace marlox::cli

@@ -1,54 +1,67 @@
 #include "cli/DaysCommand.h"
 
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include "accounts/LogReader.h"
 #include "cli/CliOptions.h"
+#include "cli/ExitCodes.h"
+#include "cli/OptionValues.h"
 #include "platform/platform.h"
 
 namespace marlox::cli {
 
 namespace {
 
+constexpr std::string_view kAbout =
+    "Reads LOG afresh and prints day;date;start_line;time;follows;unfollows;likes, one row per day record, then "
+    "the moments of the latest follow, unfollow and like (none when there was none).";
+
+struct DaysArguments {
+    std::string logPath;
+    RegionalOverrides regional;
+};
+
+OptionParser DaysParser(DaysArguments& into) {
+    return OptionParser("marlox-cli days", {{"LOG", "the account's Log.txt", StoreText(into.logPath, "no LOG given")}},
+                        RegionalOptions(into.regional));
+}
+
 std::string FormatMoment(TDateTime moment) { return moment == 0 ? "none" : FormatIsoDateTime(moment); }
+
+// The day records, then the latest moment of each kind of action.
+void WriteDays(const TAccounts& account, std::ostream& out) {
+    std::string text = "day;date;start_line;time;follows;unfollows;likes\n";
+    for (int i = 0; i <= account.DateCount; ++i) {
+        const TDayEvents& day = account.Day(i);
+        text += std::to_string(i) + ';' + FormatIsoDate(day.date) + ';' + std::to_string(day.startLine) + ';' +
+                FormatIsoTime(day.time) + ';' + std::to_string(day.countAdd) + ';' + std::to_string(day.countDel) +
+                ';' + std::to_string(day.countLike) + '\n';
+    }
+    text += "last_follow;" + FormatMoment(account.lastAdd) + '\n';
+    text += "last_unfollow;" + FormatMoment(account.lastDel) + '\n';
+    text += "last_like;" + FormatMoment(account.lastLike) + '\n';
+    out << text;
+}
 
 }  // namespace
 
-int RunDaysCommand(int argc, char** argv) {
-    std::string logPath;
-    RegionalOverrides overrides;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if ((arg == "--date-format" || arg == "--time-separator") && i + 1 < argc) {
-            (arg == "--date-format" ? overrides.datePattern : overrides.timeSeparator) = argv[++i];
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            std::cerr << "marlox-cli days: unknown or incomplete option '" << arg << "'\n";
-            return kExitUsage;
-        } else if (logPath.empty()) {
-            logPath = arg;
-        } else {
-            std::cerr << "marlox-cli days: one LOG only\n";
-            return kExitUsage;
-        }
-    }
-    if (logPath.empty()) {
-        std::cerr << "usage: marlox-cli days LOG [--date-format PATTERN] [--time-separator C]\n";
-        return kExitUsage;
-    }
-    const auto format = ResolveDateFormat(overrides);
-    if (!format) return kExitUsage;
+int RunDaysCommand(Arguments args, std::ostream& out, std::ostream& err) {
+    DaysArguments arguments;
+    const OptionParser parser = DaysParser(arguments);
+    if (const auto stop = ParseCommandLine(parser, kAbout, args, out, err)) return *stop;
+    const ResolvedDateFormat format = ResolveDateFormat(arguments.regional);
+    if (!format.format) return ReportUsageError(parser, format.error, err);
 
+    const std::string& logPath = arguments.logPath;
     TAccounts account;
     account.FilePath = platform::PathFromUtf8(logPath);
     account.Name = logPath;
-    if (!platform::FileExists(account.FilePath)) {
-        std::cerr << "marlox-cli days: no such file: " << logPath << "\n";
-        return kExitUsage;
-    }
+    if (!platform::FileExists(account.FilePath))
+        return ReportFailure(parser, "no such file: " + logPath, kExitUsageOrFile, err);
 
     LogReaderOptions options;
-    options.format = *format;
+    options.format = *format.format;
     options.throttle = false;
     options.chunkSize = 256 * 1024;
     const ReadResult result = LogReader(options).Read(0, account);
@@ -56,26 +69,20 @@ int RunDaysCommand(int argc, char** argv) {
         case ReadOutcome::Completed:
             break;
         case ReadOutcome::BadDateOrTime:
-            std::cerr << "marlox-cli days: " << logPath << ": line " << result.badLine
-                      << ": a date or time that does not parse stopped the read\n";
-            return kExitBadDateOrTime;
+            return ReportFailure(parser,
+                                 logPath + ": line " + std::to_string(result.badLine) +
+                                     ": a date or time that does not parse stopped the read",
+                                 kExitBadLogLine, err);
         default:
-            std::cerr << "marlox-cli days: cannot read " << logPath << "\n";
-            return kExitUsage;
+            return ReportFailure(parser, "cannot read " + logPath, kExitUsageOrFile, err);
     }
-
-    std::string out = "day;date;start_line;time;follows;unfollows;likes\n";
-    for (int i = 0; i <= account.DateCount; ++i) {
-        const TDayEvents& day = account.Day(i);
-        out += std::to_string(i) + ';' + FormatIsoDate(day.date) + ';' + std::to_string(day.startLine) + ';' +
-               FormatIsoTime(day.time) + ';' + std::to_string(day.countAdd) + ';' + std::to_string(day.countDel) +
-               ';' + std::to_string(day.countLike) + '\n';
-    }
-    out += "last_follow;" + FormatMoment(account.lastAdd) + '\n';
-    out += "last_unfollow;" + FormatMoment(account.lastDel) + '\n';
-    out += "last_like;" + FormatMoment(account.lastLike) + '\n';
-    std::cout << out;
+    WriteDays(account, out);
     return kExitOk;
+}
+
+std::string DaysCommandUsage() {
+    DaysArguments unused;
+    return DaysParser(unused).Usage();
 }
 
 }  // namespace marlox::cli

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <csignal>
-#include <iostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
-#include "cli/CliOptions.h"
+#include "cli/ExitCodes.h"
+#include "cli/OptionValues.h"
 #include "limits/BlockFileTable.h"
 #include "platform/platform.h"
 
@@ -21,7 +21,9 @@ namespace marlox::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: marlox-cli lock LOG [--seconds N]\n";
+constexpr std::string_view kAbout =
+    "Holds LOG against Korvex PRO's writes with the lock the limit watch takes (the task writing it stops), "
+    "prints \"held: LOG for N s\", lets go after N seconds or on SIGINT or SIGTERM and prints \"released: LOG\".";
 // How often the wait looks for a stop request.
 constexpr auto kWaitSlice = std::chrono::milliseconds(50);
 
@@ -51,12 +53,26 @@ private:
     void (*previousTerm_)(int) = SIG_DFL;
 };
 
-std::optional<int> ParseSeconds(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < 0) return std::nullopt;
-    return value;
+struct LockArguments {
+    std::string logPath;
+    int seconds = kBlockHoldSeconds;
+};
+
+OptionParser LockParser(LockArguments& into) {
+    return OptionParser(
+        "marlox-cli lock", {{"LOG", "the account's Log.txt", StoreText(into.logPath, "no LOG given")}},
+        {Valued("--seconds", "N", "how long to hold it (default 60)",
+                StoreNumber<int>(
+                    into.seconds, [](int n) { return n >= 0; }, "--seconds must be a whole number from 0"))});
+}
+
+void WaitForReleaseOrTimeout(int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!releaseRequested.load()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) break;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, kWaitSlice));
+    }
 }
 
 std::string DescribeHoldFailure(const std::error_code& error) {
@@ -69,67 +85,30 @@ std::string DescribeHoldFailure(const std::error_code& error) {
 
 }  // namespace
 
-int RunLockCommand(int argc, char** argv) {
-    std::string logPath;
-    std::optional<int> seconds;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--seconds" || arg.rfind("--seconds=", 0) == 0) {
-            if (seconds) {
-                std::cerr << "marlox-cli lock: --seconds given twice\n" << kUsage;
-                return kExitUsage;
-            }
-            std::string value;
-            if (arg == "--seconds") {
-                if (i + 1 >= argc) {
-                    std::cerr << "marlox-cli lock: --seconds needs a value\n" << kUsage;
-                    return kExitUsage;
-                }
-                value = argv[++i];
-            } else {
-                value = arg.substr(std::string_view("--seconds=").size());
-            }
-            seconds = ParseSeconds(value);
-            if (!seconds) {
-                std::cerr << "marlox-cli lock: --seconds must be a whole number from 0: " << value << "\n" << kUsage;
-                return kExitUsage;
-            }
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            std::cerr << "marlox-cli lock: unknown option '" << arg << "'\n" << kUsage;
-            return kExitUsage;
-        } else if (logPath.empty()) {
-            logPath = arg;
-        } else {
-            std::cerr << "marlox-cli lock: one LOG only\n" << kUsage;
-            return kExitUsage;
-        }
-    }
-    if (logPath.empty()) {
-        std::cerr << kUsage;
-        return kExitUsage;
-    }
-    const int holdSeconds = seconds.value_or(kBlockHoldSeconds);
+int RunLockCommand(Arguments args, std::ostream& out, std::ostream& err) {
+    LockArguments arguments;
+    const OptionParser parser = LockParser(arguments);
+    if (const auto stop = ParseCommandLine(parser, kAbout, args, out, err)) return *stop;
+    const std::string& logPath = arguments.logPath;
 
     std::error_code error;
     std::unique_ptr<platform::LogHold> hold = platform::OpenLogHold(platform::PathFromUtf8(logPath), error);
-    if (!hold) {
-        std::cerr << "marlox-cli lock: cannot hold " << logPath << ": " << DescribeHoldFailure(error) << "\n";
-        return kExitFailure;
-    }
-
+    if (!hold)
+        return ReportFailure(parser, "cannot hold " + logPath + ": " + DescribeHoldFailure(error), kExitUsageOrFile,
+                             err);
     {
         ReleaseOnSignal releaseOnSignal;
-        std::cout << "held: " << logPath << " for " << holdSeconds << " s" << std::endl;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(holdSeconds);
-        while (!releaseRequested.load()) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= until) break;
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, kWaitSlice));
-        }
+        out << "held: " << logPath << " for " << arguments.seconds << " s" << std::endl;
+        WaitForReleaseOrTimeout(arguments.seconds);
         hold.reset();
     }
-    std::cout << "released: " << logPath << std::endl;
+    out << "released: " << logPath << std::endl;
     return kExitOk;
+}
+
+std::string LockCommandUsage() {
+    LockArguments unused;
+    return LockParser(unused).Usage();
 }
 
 }  // namespace marlox::cli

@@ -1,19 +1,19 @@
-#include "cli/TableCommand.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <sstream>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "cli/CliOptions.h"
+#include "cli/ExitCodes.h"
+#include "cli/TableCommand.h"
 
-namespace marlox {
+namespace marlox::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,15 +70,15 @@ std::string ExpectedTable(const std::vector<DayPlan>& plan, int fromKey, int toK
         follows += d->follows;
         unfollows += d->unfollows;
         likes += d->likes;
-        table += DateText(*d, layout) + ";" + std::to_string(d->follows) + ";" + std::to_string(d->unfollows) +
-                 ";" + std::to_string(d->likes) + "\n";
+        table += DateText(*d, layout) + ";" + std::to_string(d->follows) + ";" + std::to_string(d->unfollows) + ";" +
+                 std::to_string(d->likes) + "\n";
     }
-    return table + "Итого;" + std::to_string(follows) + ";" + std::to_string(unfollows) + ";" +
-           std::to_string(likes) + "\n";
+    return table + "Итого;" + std::to_string(follows) + ";" + std::to_string(unfollows) + ";" + std::to_string(likes) +
+           "\n";
 }
 
 const std::vector<DayPlan> kPlan{
-    {2016, 6, 14, 3, 1, 0},   {2016, 6, 15, 0, 0, 0}, {2016, 6, 16, 12, 4, 7},
+    {2016, 6, 14, 3, 1, 0},  {2016, 6, 15, 0, 0, 0}, {2016, 6, 16, 12, 4, 7},
     {2016, 6, 17, 1, 0, 25}, {2016, 6, 18, 0, 0, 0}, {2016, 6, 20, 5, 5, 5},
 };
 
@@ -102,12 +102,21 @@ protected:
         if (log) std::ofstream(AccountsDir() / name / "Log.txt", std::ios::binary) << *log;
     }
 
-    // The test's folder and a fixed regional format go first, so that a
-    // case's own options, coming later, override them.
+    // The test's folder and a fixed regional format, unless the case gives
+    // its own (an option is taken once).
     CommandRun Table(const std::vector<std::string>& caseArgs) {
-        std::vector<std::string> args{"--appdata", appData_.string(), "--date-format", "dd.MM.yyyy",
-                                      "--time-separator", ":"};
-        args.insert(args.end(), caseArgs.begin(), caseArgs.end());
+        std::vector<std::string> args = caseArgs;
+        const auto unlessGiven = [&](const std::string& name, const std::string& value) {
+            if (std::find(caseArgs.begin(), caseArgs.end(), name) == caseArgs.end())
+                args.insert(args.end(), {name, value});
+        };
+        unlessGiven("--appdata", appData_.string());
+        unlessGiven("--date-format", "dd.MM.yyyy");
+        unlessGiven("--time-separator", ":");
+        return RunTable(args);
+    }
+
+    static CommandRun RunTable(const std::vector<std::string>& args) {
         std::ostringstream out, err;
         const int code = RunTableCommand(args, out, err);
         return {code, out.str(), err.str()};
@@ -137,7 +146,7 @@ TEST_P(TableCommandPeriodTest, PrintsTheDaysOfThePeriodNewestFirst) {
     if (c.showEmpty) args.push_back("--show-empty-days");
     const CommandRun run = Table(args);
 
-    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
     EXPECT_EQ(run.out, ExpectedTable(kPlan, c.fromKey, c.toKey, c.showEmpty));
     EXPECT_EQ(run.err, "");
 }
@@ -160,7 +169,7 @@ TEST_F(TableCommandTest, FindsTheAccountWhateverTheCaseOfAsciiLetters) {
 
     const CommandRun run = Table({"aLICE", "--from", "2016-06-01", "--to", "2016-06-30"});
 
-    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
     EXPECT_EQ(run.out, ExpectedTable(kPlan, 20160601, 20160630, false));
 }
 
@@ -170,7 +179,7 @@ TEST_F(TableCommandTest, UnknownAccountIsAnErrorNotTheFirstAccount) {
 
     const CommandRun run = Table({"carol", "--from", "2016-06-01", "--to", "2016-06-30"});
 
-    EXPECT_EQ(run.exitCode, cli::kExitFailure);
+    EXPECT_EQ(run.exitCode, kExitNoAccount);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("carol"), std::string::npos) << run.err;
 }
@@ -180,17 +189,17 @@ TEST_F(TableCommandTest, MissingAccountsFolderIsAnError) {
 
     const CommandRun run = Table({"alice", "--from", "2016-06-01", "--to", "2016-06-30"});
 
-    EXPECT_EQ(run.exitCode, cli::kExitFailure);
+    EXPECT_EQ(run.exitCode, kExitNoAccount);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("accounts folder"), std::string::npos) << run.err;
 }
 
-TEST_F(TableCommandTest, AccountWithoutLogIsAnError) {
+TEST_F(TableCommandTest, AccountWithoutLogIsAMissingFile) {
     AddAccount("alice", nullptr);
 
     const CommandRun run = Table({"alice", "--from", "2016-06-01", "--to", "2016-06-30"});
 
-    EXPECT_EQ(run.exitCode, cli::kExitFailure);
+    EXPECT_EQ(run.exitCode, kExitUsageOrFile);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("Log.txt"), std::string::npos) << run.err;
 }
@@ -204,7 +213,7 @@ TEST_F(TableCommandTest, TimeThatDoesNotParseStopsWithItsLineNumber) {
 
     const CommandRun run = Table({"alice", "--from", "2016-06-01", "--to", "2016-06-30"});
 
-    EXPECT_EQ(run.exitCode, cli::kExitBadDateOrTime);
+    EXPECT_EQ(run.exitCode, kExitBadLogLine);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("line 3:"), std::string::npos) << run.err;
 }
@@ -212,14 +221,12 @@ TEST_F(TableCommandTest, TimeThatDoesNotParseStopsWithItsLineNumber) {
 TEST_F(TableCommandTest, DatesFollowTheGivenDateFormat) {
     const std::string log = LogOf(kPlan, DateLayout::YearMonthDaySlashed);
     AddAccount("alice", &log);
-    std::ostringstream out, err;
 
-    const int code = RunTableCommand({"alice", "--from=2016-06-15", "--to=2016-06-20", "--appdata=" + appData_.string(),
-                                      "--date-format=yyyy/MM/dd", "--time-separator=:"},
-                                     out, err);
+    const CommandRun run = RunTable({"alice", "--from=2016-06-15", "--to=2016-06-20", "--appdata=" + appData_.string(),
+                                     "--date-format=yyyy/MM/dd", "--time-separator=:"});
 
-    EXPECT_EQ(code, cli::kExitOk) << err.str();
-    EXPECT_EQ(out.str(), ExpectedTable(kPlan, 20160615, 20160620, false, DateLayout::YearMonthDaySlashed));
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.out, ExpectedTable(kPlan, 20160615, 20160620, false, DateLayout::YearMonthDaySlashed));
 }
 
 struct UsageCase {
@@ -237,7 +244,7 @@ TEST_P(TableCommandUsageTest, BadArgumentsAreUsageErrors) {
 
     const CommandRun run = Table(GetParam().args);
 
-    EXPECT_EQ(run.exitCode, cli::kExitUsage);
+    EXPECT_EQ(run.exitCode, kExitUsageOrFile);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("usage: marlox-cli table"), std::string::npos) << run.err;
 }
@@ -246,19 +253,22 @@ INSTANTIATE_TEST_SUITE_P(
     Usage, TableCommandUsageTest,
     ::testing::Values(
         UsageCase{"NoAccount", {"--from", "2016-06-01", "--to", "2016-06-30"}},
-        UsageCase{"NoFrom", {"alice", "--to", "2016-06-30"}},
-        UsageCase{"NoTo", {"alice", "--from", "2016-06-01"}},
+        UsageCase{"NoFrom", {"alice", "--to", "2016-06-30"}}, UsageCase{"NoTo", {"alice", "--from", "2016-06-01"}},
         UsageCase{"FromWithoutValue", {"alice", "--to", "2016-06-30", "--from"}},
         UsageCase{"MonthThirteen", {"alice", "--from", "2016-13-01", "--to", "2016-06-30"}},
         UsageCase{"DayThatDoesNotExist", {"alice", "--from", "2015-02-29", "--to", "2016-06-30"}},
         UsageCase{"RegionalDateInsteadOfIso", {"alice", "--from", "01.06.2016", "--to", "2016-06-30"}},
         UsageCase{"UnknownOption", {"alice", "--from", "2016-06-01", "--to", "2016-06-30", "--colour"}},
         UsageCase{"TwoAccounts", {"alice", "bob", "--from", "2016-06-01", "--to", "2016-06-30"}},
-        UsageCase{"EmptyDaysFlagWithValue", {"alice", "--from", "2016-06-01", "--to", "2016-06-30", "--show-empty-days=yes"}},
-        UsageCase{"PatternWithoutYear", {"alice", "--from", "2016-06-01", "--to", "2016-06-30", "--date-format", "dd.MM"}},
-        UsageCase{"LongTimeSeparator", {"alice", "--from", "2016-06-01", "--to", "2016-06-30", "--time-separator", "::"}},
+        UsageCase{"EmptyDaysFlagWithValue",
+                  {"alice", "--from", "2016-06-01", "--to", "2016-06-30", "--show-empty-days=yes"}},
+        UsageCase{"PatternWithoutYear",
+                  {"alice", "--from", "2016-06-01", "--to", "2016-06-30", "--date-format", "dd.MM"}},
+        UsageCase{"LongTimeSeparator",
+                  {"alice", "--from", "2016-06-01", "--to", "2016-06-30", "--time-separator", "::"}},
+        UsageCase{"FromTwice", {"alice", "--from", "2016-06-01", "--from=2016-06-02", "--to", "2016-06-30"}},
         UsageCase{"EmptyAppData", {"alice", "--from", "2016-06-01", "--to", "2016-06-30", "--appdata", ""}}),
     [](const ::testing::TestParamInfo<UsageCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
-}  // namespace marlox
+}  // namespace marlox::cli

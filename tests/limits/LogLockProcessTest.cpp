@@ -190,8 +190,8 @@ TEST_P(LogLockCommandErrorTest, ExitsWithAClearMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogLockCommandErrorTest,
     ::testing::Values(CommandCase{"no_log", {}, 2, "usage: marlox-cli lock LOG [--seconds N]"},
-                      CommandCase{"missing_log", {"/nonexistent/Log.txt"}, 1, "cannot hold /nonexistent/Log.txt"},
-                      CommandCase{"folder", {"DIR"}, 1, "cannot hold"},
+                      CommandCase{"missing_log", {"/nonexistent/Log.txt"}, 2, "cannot hold /nonexistent/Log.txt"},
+                      CommandCase{"folder", {"DIR"}, 2, "cannot hold"},
                       CommandCase{"negative_seconds", {"LOG", "--seconds", "-5"}, 2, "--seconds"},
                       CommandCase{"fractional_seconds", {"LOG", "--seconds", "1.5"}, 2, "--seconds"},
                       CommandCase{"seconds_without_value", {"LOG", "--seconds"}, 2, "needs a value"},

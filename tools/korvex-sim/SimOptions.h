@@ -69,7 +69,10 @@ struct ParsedArguments {
 
 // `args` without the program name.
 ParsedArguments ParseSimArguments(const std::vector<std::string>& args);
+// The help --help prints: the usage and every option.
 std::string UsageText();
+// The usage alone, shown under a fault in the arguments.
+std::string UsageSynopsis();
 
 // The regional format the logs are written in: the user's, with the pattern
 // and separator from the command line put in its place when given.

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parsed.options) {
-        std::cerr << "korvex-sim: " << parsed.error << "\n\n" << UsageText();
+        std::cerr << "korvex-sim: " << parsed.error << '\n' << UsageSynopsis();
         return 2;
     }
 
