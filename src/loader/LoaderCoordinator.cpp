@@ -5,6 +5,10 @@
 #include <QRunnable>
 #include <QThread>
 #include <algorithm>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <system_error>
 
 namespace marlox {
 
@@ -12,6 +16,22 @@ namespace {
 
 ReadResult ReadWithLogReader(int accountId, TAccounts& account, const LogReaderOptions& options) {
     return LogReader(options).Read(accountId, account);
+}
+
+// A read that ended in anything but a system error is a fault of the program:
+// it must not pass for a log that could not be opened, so it is told on
+// stderr. One write for the whole line, so that reports of loaders running
+// at once do not interleave.
+void ReportUnexpectedReadError(int accountId, const TAccounts& account, const platform::CodePage* codePage,
+                               const char* what) noexcept {
+    try {
+        const platform::CodePage& names = codePage != nullptr ? *codePage : platform::SystemCodePage();
+        const std::string line = "marlox: reading the log of account " + std::to_string(accountId) + " \"" +
+                                 names.ToUtf8(account.Name) + "\" failed unexpectedly: " + what + "\n";
+        std::cerr << line << std::flush;
+    } catch (...) {
+        // Out of memory for the report itself: the read still ends as failed.
+    }
 }
 
 }  // namespace
@@ -86,11 +106,17 @@ void LoaderCoordinator::runNextRead() {
     options.onAccessFailure = [this, accountId](const std::string& message) {
         prompt_.showAndWait(accountId, QString::fromStdString(message));
     };
+    // A load that fails still gets its end steps.
     ReadOutcome outcome = ReadOutcome::AccessFailed;
     try {
         outcome = readStep_(accountId, accounts_[accountId], options).outcome;
+    } catch (const std::system_error&) {
+        // The system refused the log (its opener threw): an access failure
+        // like those the reader reports itself.
+    } catch (const std::exception& e) {
+        ReportUnexpectedReadError(accountId, accounts_[accountId], readerOptions_.codePage, e.what());
     } catch (...) {
-        // A load that fails ends silently; its end steps still run.
+        ReportUnexpectedReadError(accountId, accounts_[accountId], readerOptions_.codePage, "unknown exception");
     }
 
     QMetaObject::invokeMethod(

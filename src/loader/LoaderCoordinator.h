@@ -6,10 +6,12 @@
 // for while the same account is queued joins that read, one asked for while
 // the account is being read gets one more read after it (see
 // AccountLoadQueue). Every load gets its own loadFinished, also when it was
-// merged, skipped or failed. The UI thread never waits for a read, except
-// that destroying the coordinator waits for the reads already under way
-// (those not yet begun are dropped), since they write into the account table.
-// Nothing is delivered after destruction.
+// merged, skipped or failed. A read that throws ends as AccessFailed; unless
+// what it threw is a std::system_error (the system refused the log), the
+// account and the exception's what() go to stderr. The UI thread never waits
+// for a read, except that destroying the coordinator waits for the reads
+// already under way (those not yet begun are dropped), since they write into
+// the account table. Nothing is delivered after destruction.
 
 #include <QObject>
 #include <QString>

@@ -2,6 +2,10 @@
 // The one place Marlox reaches the operating system. Everything here has a
 // POSIX implementation (posix/) and a Win32 implementation (win32/); CMake
 // picks one. Nothing outside src/platform may test which OS it runs on.
+//
+// Errors: the system's refusals come back as an empty result, false, nullptr
+// or a set `error`, never as an exception, except where a comment below says
+// "Throws". Running out of memory (std::bad_alloc) can escape any of them.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,19 +24,21 @@ inline constexpr int CSIDL_APPDATA = 26;
 
 // The path of a per-user shell folder; empty on failure. On POSIX the
 // application-data folder is $XDG_CONFIG_HOME when set and absolute, else
-// $HOME/.config.
+// $HOME/.config. Throws nothing.
 std::filesystem::path GetSpecialFolderPath(int csidl);
 
+// A path the system cannot examine counts as missing. Neither throws.
 bool DirectoryExists(const std::filesystem::path& path);
 bool FileExists(const std::filesystem::path& path);
 
 // Names (not paths) of the sub-folders of `dir`, hidden and system ones
 // included, in the order the file system enumerates them. Entries that are
-// links to folders count as folders. Nothing when `dir` is no folder.
+// links to folders count as folders. Nothing when `dir` is no folder or
+// cannot be listed. Throws nothing.
 std::vector<std::filesystem::path> ListSubdirectoryNames(const std::filesystem::path& dir);
 
 // A path as UTF-8 text for display and comparison. Bytes that are not valid
-// in the file system's encoding become U+FFFD.
+// in the file system's encoding become U+FFFD. Both throw nothing.
 std::string PathToUtf8(const std::filesystem::path& path);
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 
@@ -41,13 +47,14 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 // The program's arguments as UTF-8 text, the program name first. Windows
 // hands `argv` over in the ANSI code page, which loses every character it
 // lacks (a Cyrillic account folder under code page 1252); there they come
-// from the system's UTF-16 command line instead.
+// from the system's UTF-16 command line instead. Throws nothing.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // ---------------------------------------------------------------- code page
 
 // An 8-bit code page: the one account names are kept in and exported text is
-// written in. Single-byte or multi-byte (UTF-8 counts as one).
+// written in. Single-byte or multi-byte (UTF-8 counts as one). No member
+// throws: what cannot be converted is replaced, as each one says.
 class CodePage {
 public:
     virtual ~CodePage() = default;
@@ -61,15 +68,18 @@ public:
     virtual std::string Name() const = 0;
 };
 
-// The code page of the user: CP_ACP on Windows, the locale's codeset on POSIX.
+// The code page of the user: CP_ACP on Windows, the locale's codeset on POSIX
+// (UTF-8 when iconv does not know that codeset). Throws nothing.
 const CodePage& SystemCodePage();
 // A named code page such as "CP1251" or "UTF-8"; nullptr when unknown here.
+// Throws nothing.
 std::unique_ptr<CodePage> OpenCodePage(std::string_view name);
 
 // ---------------------------------------------------------------- regional
 
 // The user's regional short date pattern (letters d, M, y as in "dd.MM.yyyy")
-// and time separator.
+// and time separator; the defaults below for what the system does not say.
+// Throws nothing.
 struct RegionalFormat {
     std::string shortDatePattern = "dd.MM.yyyy";
     char timeSeparator = ':';
@@ -82,6 +92,8 @@ struct LocalDateTime {
     int year = 1899, month = 12, day = 30;
     int hour = 0, minute = 0, second = 0, millisecond = 0;
 };
+// The local wall-clock time; LocalDateTime's defaults should the system have
+// no clock. Throws nothing.
 LocalDateTime LocalNow();
 
 // ---------------------------------------------------------------- files
@@ -91,11 +103,16 @@ LocalDateTime LocalNow();
 class SharedReadFile {
 public:
     virtual ~SharedReadFile() = default;
+    // The file's size now. Throws std::system_error when the system cannot
+    // tell it.
     virtual std::uint64_t Size() const = 0;
     // Reads up to `length` bytes at `offset`; the count read, 0 at the end.
-    // Throws std::system_error when the read fails.
+    // Throws std::system_error when the read fails, or, on POSIX, when
+    // `offset` lies beyond what the system can address.
     virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) = 0;
 };
+// The open file, or nullptr with `error` set. Throws nothing; only the
+// file's own Size and ReadAt do.
 std::unique_ptr<SharedReadFile> OpenSharedRead(const std::filesystem::path& path, std::error_code& error);
 
 // A hold on a log that refuses Korvex PRO's writes while it lasts, released
@@ -104,17 +121,23 @@ class LogHold {
 public:
     virtual ~LogHold() = default;
 };
+// The hold, or nullptr with `error` set; another writer or holder in the way
+// is std::errc::resource_unavailable_try_again. Throws nothing.
 std::unique_ptr<LogHold> OpenLogHold(const std::filesystem::path& path, std::error_code& error);
 
 // An append the way Korvex PRO makes it: open for writing sharing reading,
-// append, close. Fails while a LogHold is held on the file. Used by the
-// simulator and by tests.
+// append, close. Fails while a LogHold is held on the file
+// (std::errc::resource_unavailable_try_again). Used by the simulator and by
+// tests. False, with `error` set, on failure; throws nothing.
 bool AppendSharedWrite(const std::filesystem::path& path, std::string_view bytes, std::error_code& error);
 
 // Replaces `path` as a whole with `bytes`: they go to a new file beside it,
 // which is renamed over `path` only once every byte is on disk, so a failure
 // (disk full, no rights) leaves the old file as it was and no new file behind.
-// A read-only `path` is refused. False, with `error` set, on failure.
+// A read-only `path` is refused. False, with `error` set, on failure. Throws
+// nothing, except on POSIX at the first call of a run on a system without any
+// source of randomness: the temporary names are seeded from std::random_device,
+// which then throws (std::runtime_error).
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::error_code& error);
 
 // ---------------------------------------------------------------- settings files
@@ -127,7 +150,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // are UTF-8.
 
 // The value of `key` in `section` of `file`, cut to `maxChars` UTF-16 units;
-// `defaultValue` when the file, the section or the key is missing.
+// `defaultValue` when the file, the section or the key is missing, and when
+// the file cannot be read. Throws nothing.
 std::string ReadPrivateProfileText(const std::filesystem::path& file, std::string_view section,
                                    std::string_view key, std::string_view defaultValue, std::size_t maxChars);
 
@@ -137,13 +161,14 @@ std::string ReadPrivateProfileText(const std::filesystem::path& file, std::strin
 // a key that already holds the value leaves the file as it is. False, with
 // `error` set, when the write is refused: folder missing, file read-only (also
 // for an unchanged value), disk full, or a name or value holding a line break.
+// Throws only as WriteFileAtomically does.
 bool WritePrivateProfileText(const std::filesystem::path& file, std::string_view section, std::string_view key,
                              std::string_view value, std::error_code& error);
 
 // ---------------------------------------------------------------- version
 
 // The FileVersion string of an executable's version information; empty when
-// there is none.
+// there is none or the file cannot be read. Throws nothing.
 std::string GetFileVersionString(const std::filesystem::path& fileName);
 
 // ---------------------------------------------------------------- errors

@@ -5,8 +5,8 @@
 
 namespace marlox {
 
-ProfileWriteError::ProfileWriteError(const std::filesystem::path& file)
-    : std::runtime_error("Unable to write to " + platform::PathToUtf8(file)) {}
+ProfileWriteError::ProfileWriteError(const std::filesystem::path& file, const std::error_code& error)
+    : std::runtime_error("Unable to write to " + platform::PathToUtf8(file) + ": " + error.message()), error_(error) {}
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const {
     return ParseProfileInteger(ReadString(section, key, "")).value_or(defaultValue);
@@ -30,7 +30,7 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
     std::error_code error;
-    if (!platform::WritePrivateProfileText(file_, section, key, value, error)) throw ProfileWriteError(file_);
+    if (!platform::WritePrivateProfileText(file_, section, key, value, error)) throw ProfileWriteError(file_, error);
 }
 
 }  // namespace marlox

@@ -7,13 +7,20 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace marlox {
 
-// A write the system refused; what() is "Unable to write to " and the path.
+// A write the system refused; what() is "Unable to write to <file>: <reason>",
+// and code() says why, so a caller can tell a full disk from a missing folder.
 class ProfileWriteError : public std::runtime_error {
 public:
-    explicit ProfileWriteError(const std::filesystem::path& file);
+    ProfileWriteError(const std::filesystem::path& file, const std::error_code& error);
+
+    const std::error_code& code() const noexcept { return error_; }
+
+private:
+    std::error_code error_;
 };
 
 // Texts are read with room for this many characters.

@@ -37,8 +37,8 @@ Settings LoadSettings(const std::filesystem::path& file);
 
 // Writes every key, changed or not, in the file's order, favourites then their
 // count; favourite keys beyond the count stay as they are. Throws
-// ProfileWriteError ("Unable to write to <file>") at the first key the system
-// refuses; the keys before it stay written.
+// ProfileWriteError ("Unable to write to <file>: <reason>") at the first key
+// the system refuses; the keys before it stay written.
 void SaveSettings(const Settings& settings, const std::filesystem::path& file);
 
 // The values as the controls show them once their change handlers ran: a limit

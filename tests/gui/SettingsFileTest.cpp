@@ -105,8 +105,9 @@ private slots:
         std::filesystem::create_directories(appData.SettingsFile());
         window.main.reset();
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.front(),
-                 QStringLiteral("Unable to write to ") + QString::fromStdString(appData.SettingsFile().string()));
+        QCOMPARE(errors.front(), QStringLiteral("Unable to write to ") +
+                                     QString::fromStdString(appData.SettingsFile().string()) + QStringLiteral(": ") +
+                                     QString::fromStdString(std::make_error_code(std::errc::is_a_directory).message()));
     }
 };
 

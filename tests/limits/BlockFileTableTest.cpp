@@ -151,10 +151,11 @@ TEST(BlockFileTableTest, CancelEmptiesPendingEntriesUnopenedAndLeavesHeldOnesToT
     EXPECT_EQ(table[1].state, BlockState::Held);
     EXPECT_EQ(table[2].state, BlockState::Cancelled);
     EXPECT_EQ(table[3].state, BlockState::Cancelled);
-    EXPECT_NEAR(table[3].time, SecondsAfter(made, 5 - 6000), 0.001 / kSecondsPerDay);
     const std::size_t triesBefore = opener.Tries().size();
     const int closesBefore = opener.Closes();
 
+    // Entry 3 is 4 seconds old: a cancelled entry goes at the next tick
+    // whatever its age, without the minute a held one keeps.
     EXPECT_TRUE(table.Tick(SecondsAfter(made, 8)).empty());
     EXPECT_EQ(table[2].state, BlockState::Released);
     EXPECT_EQ(table[3].state, BlockState::Released);

@@ -8,8 +8,12 @@
 #include <QTest>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "ReadWatcher.h"
@@ -329,6 +333,98 @@ TEST_F(LoaderCoordinatorTest, EveryLoadEndsWhateverTheRead) {
         }
     }
     EXPECT_EQ(table_[throttled].DateCount, 0) << "a throttled read reads nothing";
+}
+
+// A log whose every use throws what a case says.
+class ThrowingLog final : public platform::SharedReadFile {
+public:
+    explicit ThrowingLog(std::function<void()> fault) : fault_(std::move(fault)) {}
+    std::uint64_t Size() const override {
+        fault_();
+        return 0;
+    }
+    std::size_t ReadAt(std::uint64_t, void*, std::size_t) override {
+        fault_();
+        return 0;
+    }
+
+private:
+    std::function<void()> fault_;
+};
+
+TEST_F(LoaderCoordinatorTest, AReadThatThrowsFailsAndOnlyAFaultOfTheProgramIsToldOnStderr) {
+    const int bob = AddAccount("bob", kTwoDayLog);
+    const std::string told =
+        "marlox: reading the log of account " + std::to_string(bob) + " \"bob\" failed unexpectedly: ";
+    struct Case {
+        const char* name;
+        bool inOpener;  // the opener throws, not the log it opened
+        std::function<void()> fault;
+        bool messageShown;  // the user is told the log could not be read
+        std::string stderrText;
+    };
+    const Case cases[] = {
+        {"the system refuses a read", false,
+         [] { throw std::system_error(std::make_error_code(std::errc::io_error), "pread"); }, true, ""},
+        {"the system refuses the open", true,
+         [] { throw std::system_error(std::make_error_code(std::errc::permission_denied), "open"); }, false, ""},
+        {"a fault while reading", false, [] { throw std::logic_error("index out of range"); }, false,
+         told + "index out of range\n"},
+        {"a fault while opening", true, [] { throw std::runtime_error("opener broke"); }, false,
+         told + "opener broke\n"},
+        {"no std::exception at all", false, [] { throw 42; }, false, told + "unknown exception\n"},
+    };
+
+    std::mutex mutex;
+    const Case* current = nullptr;  // read on the loader thread; none for the platform's own opener
+    Coordinator().setReadStep([&](int accountId, TAccounts& account, const LogReaderOptions& options) {
+        LogReaderOptions faulty = options;
+        const Case* c = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            c = current;
+        }
+        if (c != nullptr) {
+            faulty.openFile = [c](const std::filesystem::path&, std::error_code&) {
+                if (c->inOpener) c->fault();
+                return std::unique_ptr<platform::SharedReadFile>(std::make_unique<ThrowingLog>(c->fault));
+            };
+        }
+        return LogReader(faulty).Read(accountId, account);
+    });
+    std::vector<QString> messages;
+    Coordinator().setAccessFailurePresenter([&](int, const QString& message) { messages.push_back(message); });
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(mutex);
+            current = &c;
+        }
+        finished_.clear();
+        messages.clear();
+        ::testing::internal::CaptureStderr();
+        Coordinator().startInteractive(bob);
+        const bool ended = WaitFinished(1);
+        const std::string stderrText = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(finished_[0].outcome, ReadOutcome::AccessFailed);
+        EXPECT_EQ(messages.size(), c.messageShown ? 1u : 0u);
+        EXPECT_EQ(stderrText, c.stderrText);
+        EXPECT_EQ(table_[bob].DateCount, 0);
+        EXPECT_EQ(table_[bob].LastUpdateLog, 0) << "the next load tries again at once";
+    }
+
+    // The loaders go on as before.
+    {
+        std::lock_guard lock(mutex);
+        current = nullptr;
+    }
+    finished_.clear();
+    Coordinator().startInteractive(bob);
+    ASSERT_TRUE(WaitFinished(1));
+    EXPECT_EQ(finished_[0].outcome, ReadOutcome::Completed);
+    ExpectTwoDays(table_[bob]);
 }
 
 TEST_F(LoaderCoordinatorTest, TheFailureMessageIsShownOnceOnTheUiThreadWhileTheLoaderWaits) {

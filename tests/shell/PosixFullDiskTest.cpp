@@ -27,7 +27,6 @@ using marlox::testing::FolderNames;
 using marlox::testing::FileSizeLimit;
 using marlox::testing::TempDir;
 
-
 bool Write(const std::filesystem::path& file, std::string_view section, std::string_view key, std::string_view value) {
     std::error_code error;
     return platform::WritePrivateProfileText(file, section, key, value, error);
@@ -65,15 +64,19 @@ TEST(FullDiskTest, SettingsSaveStopsAtTheRefusedKeyAndKeepsTheOnesBefore) {
 
     // "[Limits]\nAdd=250\nDel=300\nLike=1200\n" is 35 bytes; ShowMsg no longer fits.
     std::string message;
+    std::error_code code;
     {
         const FileSizeLimit limit(40);
         try {
             SaveSettings(settings, file);
         } catch (const ProfileWriteError& error) {
             message = error.what();
+            code = error.code();
         }
     }
-    EXPECT_EQ(message, "Unable to write to " + platform::PathToUtf8(file));
+    const std::error_code fileTooLarge(EFBIG, std::system_category());
+    EXPECT_EQ(code, fileTooLarge);
+    EXPECT_EQ(message, "Unable to write to " + platform::PathToUtf8(file) + ": " + fileTooLarge.message());
     EXPECT_EQ(FileBytes(file), "[Limits]\nAdd=250\nDel=300\nLike=1200\n");
 
     Settings expected = Settings::Defaults();

@@ -1,7 +1,7 @@
 // Saving at the end of a run into a settings folder that cannot take the file:
 // gone, a file standing in its place, or read-only. The save is reported with
-// the file's name and leaves the folder as it was, so the next start reads what
-// an earlier run left, or the defaults.
+// the file's name and the system's reason, and leaves the folder as it was, so
+// the next start reads what an earlier run left, or the defaults.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -54,6 +54,7 @@ struct UnwritableCase {
     const char* name;
     Folder folder;
     bool earlierFile;  // a settings file an earlier run saved
+    std::errc reason;  // what the system says
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
@@ -84,13 +85,16 @@ protected:
     TempDir dir_;
 };
 
-TEST_P(UnwritableSettingsFolderTest, SaveIsReportedWithTheFileAndChangesNothing) {
+TEST_P(UnwritableSettingsFolderTest, SaveIsReportedWithTheFileAndTheReasonAndChangesNothing) {
     const auto before = Tree(dir_.Path());
+    const std::errc reason = GetParam().reason;
     try {
         SaveSettings(Changed(), File());
         FAIL() << "the save succeeded";
     } catch (const ProfileWriteError& error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to write to " + platform::PathToUtf8(File()));
+        EXPECT_EQ(error.code(), reason) << error.code().message();
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to write to " + platform::PathToUtf8(File()) + ": " + std::make_error_code(reason).message());
     }
     // No folder made, no temporary file left, an earlier file whole.
     EXPECT_EQ(Tree(dir_.Path()), before);
@@ -101,12 +105,14 @@ TEST_P(UnwritableSettingsFolderTest, LoadGivesWhatAnEarlierRunLeftOrTheDefaults)
     EXPECT_EQ(LoadSettings(File()), Expected());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnwritableSettingsFolderTest,
-                         ::testing::Values(UnwritableCase{"Missing", Folder::Missing, false},
-                                           UnwritableCase{"IsAFile", Folder::IsAFile, false},
-                                           UnwritableCase{"ReadOnlyEmpty", Folder::ReadOnly, false},
-                                           UnwritableCase{"ReadOnlyWithAnEarlierFile", Folder::ReadOnly, true}),
-                         [](const auto& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableSettingsFolderTest,
+    ::testing::Values(UnwritableCase{"Missing", Folder::Missing, false, std::errc::no_such_file_or_directory},
+                      UnwritableCase{"IsAFile", Folder::IsAFile, false, std::errc::not_a_directory},
+                      UnwritableCase{"ReadOnlyEmpty", Folder::ReadOnly, false, std::errc::permission_denied},
+                      UnwritableCase{"ReadOnlyWithAnEarlierFile", Folder::ReadOnly, true,
+                                     std::errc::permission_denied}),
+    [](const auto& testCase) { return testCase.param.name; });
 
 }  // namespace
 }  // namespace marlox

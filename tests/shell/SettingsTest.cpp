@@ -224,7 +224,10 @@ TEST(SettingsTest, RefusedSaveNamesTheFile) {
         SaveSettings(Sample(), file);
         FAIL() << "the save into a missing folder succeeded";
     } catch (const ProfileWriteError& error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to write to " + platform::PathToUtf8(file));
+        // The system's own code: Windows' differs from POSIX's errno.
+        EXPECT_TRUE(error.code());
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to write to " + platform::PathToUtf8(file) + ": " + error.code().message());
     }
     EXPECT_FALSE(std::filesystem::exists(file));
 }
