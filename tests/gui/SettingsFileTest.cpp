@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "MessageBoxSeam.h"
 #include "loader/AutoRefreshTimer.h"
+#include "platform/platform.h"
 #include "shell/Settings.h"
 #include "uMain.h"
 
@@ -107,7 +108,7 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.front(), QStringLiteral("Unable to write to ") +
                                      QString::fromStdString(appData.SettingsFile().string()) + QStringLiteral(": ") +
-                                     QString::fromStdString(std::make_error_code(std::errc::is_a_directory).message()));
+                                     QString::fromStdString(platform::ErrorText(std::make_error_code(std::errc::is_a_directory))));
     }
 };
 

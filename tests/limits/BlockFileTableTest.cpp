@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "limits/BlockFileTable.h"
+#include "platform/platform.h"
 #include "limits/LimitTestSupport.h"
 #include "support/CaseName.h"
 #include "support/TempDir.h"
@@ -207,7 +208,7 @@ TEST(LockFailureNoteTest, NamesTheAccountAndAReasonTheUserCanActOn) {
     EXPECT_EQ(LockFailureNote("a", std::make_error_code(std::errc::permission_denied)),
               "Не удаётся заблокировать лог аккаунта a: нет доступа к логу");
     const std::error_code other = std::make_error_code(std::errc::io_error);
-    EXPECT_EQ(LockFailureNote("a", other), "Не удаётся заблокировать лог аккаунта a: " + other.message());
+    EXPECT_EQ(LockFailureNote("a", other), "Не удаётся заблокировать лог аккаунта a: " + platform::ErrorText(other));
 }
 
 // ------------------------------------------------------------- real logs

@@ -227,7 +227,7 @@ TEST(SettingsTest, RefusedSaveNamesTheFile) {
         // The system's own code: Windows' differs from POSIX's errno.
         EXPECT_TRUE(error.code());
         EXPECT_EQ(std::string(error.what()),
-                  "Unable to write to " + platform::PathToUtf8(file) + ": " + error.code().message());
+                  "Unable to write to " + platform::PathToUtf8(file) + ": " + platform::ErrorText(error.code()));
     }
     EXPECT_FALSE(std::filesystem::exists(file));
 }
