@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "accounts/AccountTable.h"
+#include "accounts/DailyLimits.h"
 #include "accounts/TDateTime.h"
 #include "platform/platform.h"
-#include "view/CellColour.h"
 
 namespace marlox {
 

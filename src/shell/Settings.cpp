@@ -4,9 +4,9 @@
 #include <type_traits>
 
 #include "accounts/AccountTable.h"
+#include "accounts/DailyLimits.h"
 #include "shell/IniFile.h"
 #include "shell/SettingsTable.h"
-#include "view/CellColour.h"
 
 namespace marlox {
 

@@ -34,8 +34,6 @@ int LimitOfColumn(int column, const DailyLimits& limits) {
 
 }  // namespace
 
-int ClampLimit(int value) { return value < 1 ? 1 : value; }
-
 std::optional<Rgb> CountCellColour(int row, int column, int rowCount, std::string_view text,
                                    const DailyLimits& limits) {
     // Header row, date column and totals row keep the grid's colours.
