@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "accounts/ActionKinds.h"
 #include "accounts/LogReader.h"
 #include "cli/CliOptions.h"
 #include "platform/platform.h"
@@ -68,8 +69,9 @@ int RunDaysCommand(int argc, char** argv) {
     for (int i = 0; i <= account.DateCount; ++i) {
         const TDayEvents& day = account.Day(i);
         out += std::to_string(i) + ';' + FormatIsoDate(day.date) + ';' + std::to_string(day.startLine) + ';' +
-               FormatIsoTime(day.time) + ';' + std::to_string(day.countAdd) + ';' + std::to_string(day.countDel) +
-               ';' + std::to_string(day.countLike) + '\n';
+               FormatIsoTime(day.time);
+        for (const ActionKindInfo& kind : kActionKinds) out += ';' + std::to_string(day.*kind.dayCount);
+        out += '\n';
     }
     out += "last_follow;" + FormatMoment(account.lastAdd) + '\n';
     out += "last_unfollow;" + FormatMoment(account.lastDel) + '\n';

@@ -33,8 +33,8 @@ int AccountImage(bool isError);
 bool IsWithinLastSeconds(TDateTime moment, TDateTime now, int seconds);
 
 // The kinds of action whose count on `day` is above its limit and whose
-// latest action is current, as the words of the warning: "подпискам",
-// "отпискам", "лайкам", in that order, joined by ", ". Empty when none.
+// latest action is current, as their warning words ("подпискам", ...) in the
+// order of the kinds, joined by ", ". Empty when none.
 std::string ExceededKindWords(const TDayEvents& day, const TAccounts& account, const DailyLimits& limits,
                               TDateTime now);
 

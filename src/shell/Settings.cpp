@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "accounts/AccountTable.h"
-#include "accounts/DailyLimits.h"
+#include "accounts/ActionKinds.h"
 #include "shell/IniFile.h"
 #include "shell/SettingsTable.h"
 
@@ -81,9 +81,7 @@ void SaveSettings(const Settings& settings, const std::filesystem::path& file) {
 
 Settings ShownInControls(const Settings& settings) {
     Settings shown = settings;
-    shown.follows = ClampLimit(shown.follows);
-    shown.unfollows = ClampLimit(shown.unfollows);
-    shown.likes = ClampLimit(shown.likes);
+    for (const ActionKindInfo& kind : kActionKinds) shown.*kind.limit = ClampLimit(shown.*kind.limit);
     shown.autoRefreshMinutes = std::max(shown.autoRefreshMinutes, 1);
     return shown;
 }

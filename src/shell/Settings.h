@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "accounts/DailyLimits.h"
+
 namespace marlox {
 
 inline constexpr std::string_view kSettingsFileName = "settings.ini";
 
-struct Settings {
-    std::int32_t follows = 0;             // se1
-    std::int32_t unfollows = 0;           // se2
-    std::int32_t likes = 0;               // se3
+// The limits (se1, se2, se3), then the rest.
+struct Settings : DailyLimits {
     bool limitShowMsg = false;            // cbLimitShowMsg
     bool limitStop = false;               // cbLimitStop
     bool hideEmptyDays = false;           // cbEmpty

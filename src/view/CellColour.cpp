@@ -3,12 +3,14 @@
 #include <charconv>
 #include <cstdint>
 
+#include "accounts/ActionKinds.h"
+
 namespace marlox {
 
 namespace {
 
 constexpr int kFirstCountColumn = 1;
-constexpr int kLastCountColumn = 3;
+constexpr int kLastCountColumn = static_cast<int>(kActionKindCount);
 
 // The whole text as a decimal integer, optionally negative; nothing else.
 std::optional<std::int64_t> ParseDecimal(std::string_view text) {
@@ -22,14 +24,7 @@ std::optional<std::int64_t> ParseDecimal(std::string_view text) {
 }
 
 int LimitOfColumn(int column, const DailyLimits& limits) {
-    switch (column) {
-        case 1:
-            return limits.follows;
-        case 2:
-            return limits.unfollows;
-        default:
-            return limits.likes;
-    }
+    return limits.*kActionKinds[static_cast<std::size_t>(column - kFirstCountColumn)].limit;
 }
 
 }  // namespace

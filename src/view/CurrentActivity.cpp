@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "accounts/ActionKinds.h"
+
 namespace marlox {
 
 namespace {
@@ -21,13 +23,11 @@ bool WithinWindow(TDateTime moment, TDateTime now) {
 
 ActivityLine CurrentActivity(const TAccounts& account, TDateTime now) {
     std::string text;
-    const auto add = [&text](const char* piece) {
+    for (const ActionKindInfo& kind : kActionKinds) {
+        if (!WithinWindow(account.*kind.lastMoment, now)) continue;
         if (!text.empty()) text += ", ";
-        text += piece;
-    };
-    if (WithinWindow(account.lastAdd, now)) add("Подписка");
-    if (WithinWindow(account.lastDel, now)) add("Отписка");
-    if (WithinWindow(account.lastLike, now)) add("Лайки");
+        text += kind.activityWord;
+    }
 
     if (text.empty()) return {"Нет активности", kIdleGrey, {}};
     return {text, kActiveGreen, "За последние 3 минуты была активность: " + text};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "accounts/ActionKinds.h"
+
 namespace marlox {
 
 namespace {
@@ -12,17 +14,19 @@ bool InPeriod(TDateTime date, const Period& period) {
 }
 
 bool IsEmptyDay(const TDayEvents& day) {
-    return day.countAdd == 0 && day.countDel == 0 && day.countLike == 0;
+    return std::all_of(kActionKinds.begin(), kActionKinds.end(),
+                       [&day](const ActionKindInfo& kind) { return day.*kind.dayCount == 0; });
 }
 
 }  // namespace
 
 EventTable BuildEventTable(const TAccounts& account, const EventTableOptions& options, const DateFormat& format) {
     EventTable table;
-    table.header = {"Дата", "Подписки", "Отписки", "Лайки"};
+    table.header[0] = "Дата";
+    for (const ActionKindInfo& kind : kActionKinds) table.header[IndexOf(kind.kind) + 1] = kind.caption;
 
     // 64-bit sums: 2000 days of 32-bit counts cannot overflow them.
-    std::int64_t totalAdd = 0, totalDel = 0, totalLike = 0;
+    std::array<std::int64_t, kActionKindCount> totals{};
 
     // An account never holds more than kMaxDays records, whatever DateCount says.
     const int last = std::min<int>(account.DateCount, kMaxDays - 1);
@@ -30,14 +34,18 @@ EventTable BuildEventTable(const TAccounts& account, const EventTableOptions& op
         const TDayEvents& day = account.Day(index);
         if (options.hideEmptyDays && IsEmptyDay(day)) continue;
         if (!InPeriod(day.date, options.period)) continue;
-        totalAdd += day.countAdd;
-        totalDel += day.countDel;
-        totalLike += day.countLike;
-        table.days.push_back({format.FormatDate(day.date), std::to_string(day.countAdd),
-                              std::to_string(day.countDel), std::to_string(day.countLike)});
+        EventRow row{format.FormatDate(day.date)};
+        for (const ActionKindInfo& kind : kActionKinds) {
+            totals[IndexOf(kind.kind)] += day.*kind.dayCount;
+            row[IndexOf(kind.kind) + 1] = std::to_string(day.*kind.dayCount);
+        }
+        table.days.push_back(std::move(row));
     }
 
-    table.totals = {"Итого", std::to_string(totalAdd), std::to_string(totalDel), std::to_string(totalLike)};
+    table.totals[0] = "Итого";
+    for (const ActionKindInfo& kind : kActionKinds) {
+        table.totals[IndexOf(kind.kind) + 1] = std::to_string(totals[IndexOf(kind.kind)]);
+    }
     return table;
 }
 
