@@ -7,6 +7,7 @@
 // The scanner is fed the log in chunks of any size and gives the same lines
 // whatever the chunk boundaries are.
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -146,9 +147,37 @@ inline constexpr unsigned kAllWords = [] {
 }();
 static_assert((kAllWords & kHeaderFlag) == 0, "the words' bits leave the header's free");
 
-// Every log word begins with this byte: the first of the UTF-8 capitals
-// "П", "О" and "Д".
-inline constexpr unsigned char kWordLeadByte = 0xD0;
+constexpr unsigned char ByteOf(std::string_view word, std::size_t i) { return static_cast<unsigned char>(word[i]); }
+
+// The fast path takes a byte for a log word's possible start when it is the
+// lead byte all the words share and the byte after it is one of the words'
+// second bytes ("П", "О" and "Д" in UTF-8). Both come from the words, so the
+// fast path and the general one always look for the same words.
+inline constexpr unsigned char kWordLeadByte = ByteOf(kActionKinds[0].logWord, 0);
+inline constexpr std::array<unsigned char, kActionKindCount> kWordSecondBytes = [] {
+    std::array<unsigned char, kActionKindCount> bytes{};
+    for (const ActionKindInfo& kind : kActionKinds) bytes[IndexOf(kind.kind)] = ByteOf(kind.logWord, 1);
+    return bytes;
+}();
+
+// What the fast path takes for granted of the words.
+constexpr bool WordsSuitTheFastPath() {
+    for (const ActionKindInfo& kind : kActionKinds) {
+        // Matches compares the first eight bytes as one number.
+        if (kind.logWord.size() <= 8 || ByteOf(kind.logWord, 0) != kWordLeadByte) return false;
+    }
+    // The AVX2 masks look the second bytes up by their low four bits.
+    for (std::size_t i = 0; i < kWordSecondBytes.size(); ++i) {
+        for (std::size_t j = i + 1; j < kWordSecondBytes.size(); ++j) {
+            if ((kWordSecondBytes[i] & 0x0F) == (kWordSecondBytes[j] & 0x0F)) return false;
+        }
+    }
+    // The lead byte is no line end, zero byte or dash, which the scan tests first.
+    return kWordLeadByte != '\n' && kWordLeadByte != '\r' && kWordLeadByte != 0 && kWordLeadByte != '-';
+}
+static_assert(WordsSuitTheFastPath(), "a log word the candidate masks would not find");
+static_assert(kHeaderMarker.size() > 8 && kHeaderMarker.starts_with("--"),
+              "the candidate masks find the header by its first two dashes");
 
 // The WordBit of the log word that begins at `q`, which holds kWordLeadByte;
 // 0 when none does.
