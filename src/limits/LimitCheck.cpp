@@ -1,23 +1,10 @@
 #include "limits/LimitCheck.h"
 
-#include <cmath>
-
 #include "accounts/ActionKinds.h"
 
 namespace marlox {
 
-namespace {
-
-constexpr double kMillisecondsPerDay = kSecondsPerDay * 1000.0;
-
-}  // namespace
-
 int AccountImage(bool isError) { return isError ? kAccountOverLimitImage : kAccountImage; }
-
-bool IsWithinLastSeconds(TDateTime moment, TDateTime now, int seconds) {
-    const long long ageMs = std::llround((now - moment) * kMillisecondsPerDay);
-    return ageMs < static_cast<long long>(seconds) * 1000;
-}
 
 std::string ExceededKindWords(const TDayEvents& day, const TAccounts& account, const DailyLimits& limits,
                               TDateTime now) {

@@ -26,12 +26,6 @@ inline constexpr int kAccountOverLimitImage = 11;  // "xfn-sweetheart"
 // The image an account's item shows for its mark.
 int AccountImage(bool isError);
 
-// Whether `moment` lies within the last `seconds` before `now`, strictly:
-// an action exactly that old is out. Ages are taken in whole milliseconds,
-// the clock's resolution, so the day fractions' rounding cannot move an
-// action across the edge.
-bool IsWithinLastSeconds(TDateTime moment, TDateTime now, int seconds);
-
 // The kinds of action whose count on `day` is above its limit and whose
 // latest action is current, as their warning words ("подпискам", ...) in the
 // order of the kinds, joined by ", ". Empty when none.

@@ -1,30 +1,20 @@
 #include "view/CurrentActivity.h"
 
-#include <cmath>
-
 #include "accounts/ActionKinds.h"
 
 namespace marlox {
 
 namespace {
 
-constexpr double kMillisecondsPerDay = kSecondsPerDay * 1000.0;
-constexpr long long kWindowMilliseconds = 180 * 1000;
-
-// Ages are compared in whole milliseconds, the clock's resolution, so that an
-// action exactly 180 seconds old is out of the window despite rounding in the
-// day fractions.
-bool WithinWindow(TDateTime moment, TDateTime now) {
-    const long long ageMs = std::llround((now - moment) * kMillisecondsPerDay);
-    return ageMs < kWindowMilliseconds;
-}
+// An action exactly this old is out of the line.
+constexpr int kWindowSeconds = 180;
 
 }  // namespace
 
 ActivityLine CurrentActivity(const TAccounts& account, TDateTime now) {
     std::string text;
     for (const ActionKindInfo& kind : kActionKinds) {
-        if (!WithinWindow(account.*kind.lastMoment, now)) continue;
+        if (!IsWithinLastSeconds(account.*kind.lastMoment, now, kWindowSeconds)) continue;
         if (!text.empty()) text += ", ";
         text += kind.activityWord;
     }
