@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "accounts/Utf8.h"
+#include "platform/Utf8Codec.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <immintrin.h>
@@ -22,8 +22,9 @@ void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::
     std::size_t unit = 0;
     std::size_t i = 0;
     while (i < n && unit < to) {
-        char32_t ch = 0;
-        i += DecodeUtf8Char(p + i, n - i, ch);
+        const platform::Utf8Char decoded = platform::DecodeUtf8Char(p + i, n - i);
+        const char32_t ch = decoded.value;
+        i += decoded.length;
         char16_t pieces[2];
         int pieceCount = 1;
         if (ch > 0xFFFF) {
