@@ -8,7 +8,6 @@
 // whatever the chunk boundaries are.
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "accounts/ActionKinds.h"
+#include "accounts/ClockText.h"
 
 namespace marlox {
 
@@ -36,8 +36,8 @@ struct LineFacts {
     // The bracketed time already read as seconds of the day when it has the
     // usual "hh:mm:ss" form: kTimeNotRead means use timeText, kTimeInvalid
     // that the form matched but the value is no time of day.
-    static constexpr int kTimeNotRead = -2;
-    static constexpr int kTimeInvalid = -1;
+    static constexpr int kTimeNotRead = kNotClockText;
+    static constexpr int kTimeInvalid = kNoTimeOfDay;
     int timeSeconds = kTimeNotRead;
 };
 
@@ -100,26 +100,6 @@ namespace scan_detail {
 inline constexpr unsigned kHeaderFlag = 1;
 
 inline bool IsBlank(unsigned char c) { return c <= 0x20; }
-
-// Whether the eight bytes at `t` are "dd<sep>dd<sep>dd" with ASCII digits,
-// tested as one 64-bit word.
-inline bool IsClockText(const unsigned char* t, unsigned char separator) {
-    if constexpr (std::endian::native != std::endian::little) {
-        auto digit = [](unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; };
-        return digit(t[0]) && digit(t[1]) && t[2] == separator && digit(t[3]) && digit(t[4]) && t[5] == separator &&
-               digit(t[6]) && digit(t[7]);
-    }
-    std::uint64_t word = 0;
-    std::memcpy(&word, t, 8);
-    constexpr std::uint64_t kDigitBytes = 0xFFFF00FFFF00FFFFull;  // bytes 0,1,3,4,6,7 (little-endian order)
-    const std::uint64_t digits = word & kDigitBytes;
-    // Each digit byte is 0x30..0x39: high nibble 3, and adding 6 keeps it there.
-    const bool allDigits = (digits & 0xF0F000F0F000F0F0ull) == 0x3030003030003030ull &&
-                           ((digits + 0x0606000606000606ull) & 0xF0F000F0F000F0F0ull) == 0x3030003030003030ull;
-    const std::uint64_t separators = static_cast<std::uint64_t>(separator) << 16 | static_cast<std::uint64_t>(separator)
-                                                                                       << 40;
-    return allDigits && (word & ~kDigitBytes) == separators;
-}
 
 // Cuts UTF-16 units [from, from + count) out of UTF-8 bytes.
 void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::size_t count, ShortText& out);
@@ -272,17 +252,12 @@ inline bool LineScanner<Sink>::EmitFast(const unsigned char* begin, const unsign
     if (n >= 9 && begin[0] == '[') {
         // "[hh:mm:ss": digits and separators are ASCII, so bytes 1 to 8 are
         // characters 2 to 9.
-        const unsigned char* t = begin + 1;
-        if (scan_detail::IsClockText(t, timeSeparator_)) {
-            const int h = (t[0] - '0') * 10 + (t[1] - '0');
-            const int m = (t[3] - '0') * 10 + (t[4] - '0');
-            const int sec = (t[6] - '0') * 10 + (t[7] - '0');
-            const bool valid = h <= 23 && m <= 59 && sec <= 59;
-            if (valid && !facts.header) {
-                return sink_.OnTimedLine(lineIndex_++, lineOffset_, h * 3600 + m * 60 + sec, facts.words);
-            }
+        const int seconds = ClockTextSeconds(begin + 1, timeSeparator_);
+        if (seconds != kNotClockText) {
+            if (seconds >= 0 && !facts.header)
+                return sink_.OnTimedLine(lineIndex_++, lineOffset_, seconds, facts.words);
             facts.bracketed = true;
-            facts.timeSeconds = valid ? h * 3600 + m * 60 + sec : LineFacts::kTimeInvalid;
+            facts.timeSeconds = seconds;
             if (facts.header) scan_detail::ExtractUnits(begin, n, 24, 10, facts.dateText);
             return sink_.OnLine(lineIndex_++, lineOffset_, facts);
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accounts/ActionKinds.h"
+#include "accounts/ClockText.h"
 #include "accounts/LineScanner.h"
 
 namespace marlox {
@@ -23,17 +24,9 @@ constexpr int kMaxPasses = 3;
 // anything else through the regional parser. -1 when it does not parse.
 int TimeSeconds(const ShortText& text, const DateFormat& format) {
     if (text.length == 8) {
-        const char16_t* u = text.units;
         const auto separator = static_cast<char16_t>(static_cast<unsigned char>(format.TimeSeparator()));
-        auto digit = [&](int i) { return u[i] >= u'0' && u[i] <= u'9'; };
-        if (digit(0) && digit(1) && u[2] == separator && digit(3) && digit(4) && u[5] == separator && digit(6) &&
-            digit(7)) {
-            const int h = (u[0] - u'0') * 10 + (u[1] - u'0');
-            const int m = (u[3] - u'0') * 10 + (u[4] - u'0');
-            const int sec = (u[6] - u'0') * 10 + (u[7] - u'0');
-            if (h > 23 || m > 59 || sec > 59) return -1;
-            return h * 3600 + m * 60 + sec;
-        }
+        const int seconds = ClockTextSeconds(text.units, separator);
+        if (seconds != kNotClockText) return seconds;
     }
     const auto parsed = format.ParseTime(text.View());
     if (!parsed) return -1;
