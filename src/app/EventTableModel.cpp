@@ -7,12 +7,7 @@ namespace marlox {
 
 namespace {
 
-constexpr int kColumns = 4;
-
-const EventRow& HeaderCaptions() {
-    static const EventRow kCaptions{"Дата", "Подписки", "Отписки", "Лайки"};
-    return kCaptions;
-}
+constexpr int kColumns = kEventColumnCount;
 
 }  // namespace
 
@@ -70,7 +65,7 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant EventTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) return {};
-    if (role == Qt::DisplayRole) return QString::fromStdString(HeaderCaptions()[static_cast<std::size_t>(section)]);
+    if (role == Qt::DisplayRole) return QString::fromStdString(ColumnCaption(section));
     return {};
 }
 

@@ -20,10 +20,17 @@ bool IsEmptyDay(const TDayEvents& day) {
 
 }  // namespace
 
+std::string ColumnCaption(int column) {
+    if (column == 0) return "Дата";
+    if (column < 0 || column >= kEventColumnCount) return {};
+    return std::string(kActionKinds[static_cast<std::size_t>(column - 1)].caption);
+}
+
 EventTable BuildEventTable(const TAccounts& account, const EventTableOptions& options, const DateFormat& format) {
     EventTable table;
-    table.header[0] = "Дата";
-    for (const ActionKindInfo& kind : kActionKinds) table.header[IndexOf(kind.kind) + 1] = kind.caption;
+    for (int column = 0; column < kEventColumnCount; ++column) {
+        table.header[static_cast<std::size_t>(column)] = ColumnCaption(column);
+    }
 
     // 64-bit sums: 2000 days of 32-bit counts cannot overflow them.
     std::array<std::int64_t, kActionKindCount> totals{};

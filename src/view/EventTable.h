@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accounts/AccountTable.h"
+#include "accounts/ActionKinds.h"
 #include "accounts/DateText.h"
 #include "accounts/TDateTime.h"
 
@@ -24,12 +25,19 @@ struct EventTableOptions {
     bool hideEmptyDays = true;  // "Не отображать дни без действий"
 };
 
-using EventRow = std::array<std::string, 4>;
+// The date, then one column per kind of action.
+inline constexpr int kEventColumnCount = 1 + static_cast<int>(kActionKindCount);
+
+// The header of `column`: "Дата", then the kinds' captions; empty for a
+// column past the last.
+std::string ColumnCaption(int column);
+
+using EventRow = std::array<std::string, kEventColumnCount>;
 
 struct EventTable {
-    EventRow header;            // "Дата", "Подписки", "Отписки", "Лайки"
+    EventRow header;             // "Дата", "Подписки", "Отписки", "Лайки"
     std::vector<EventRow> days;  // newest record first
-    EventRow totals;            // "Итого" and the sums of the rows shown
+    EventRow totals;             // "Итого" and the sums of the rows shown
 };
 
 // The rows of ShowEvents for `account`.
