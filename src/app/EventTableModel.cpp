@@ -36,13 +36,10 @@ const EventRow* EventTableModel::rowAt(int row) const {
     return &table_->days[static_cast<std::size_t>(row)];
 }
 
-QVariant EventTableModel::foreground(int row, int column, const EventRow& cells) const {
-    if (part_ != Part::Days || !limits_) return {};
-    // In the grid's own numbering the header is row 0 and the totals the last.
-    const int gridRow = row + 1;
-    const int gridRowCount = static_cast<int>(table_->days.size()) + 2;
-    const auto colour =
-        CountCellColour(gridRow, column, gridRowCount, cells[static_cast<std::size_t>(column)], limits_());
+QVariant EventTableModel::foreground(int column, const EventRow& cells) const {
+    const std::optional<ActionKind> kind = KindOfColumn(column);
+    if (!kind || !limits_) return {};
+    const auto colour = CountCellColour(cells.kind, *kind, cells.counts[IndexOf(*kind)], limits_());
     if (!colour) return {};
     return QBrush(QColor(colour->r, colour->g, colour->b));
 }
@@ -53,9 +50,9 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (!cells) return QString();
-            return QString::fromStdString((*cells)[static_cast<std::size_t>(index.column())]);
+            return QString::fromStdString(CellText(*cells, index.column()));
         case Qt::ForegroundRole:
-            return cells ? foreground(index.row(), index.column(), *cells) : QVariant();
+            return cells ? foreground(index.column(), *cells) : QVariant();
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         default:

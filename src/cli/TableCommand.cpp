@@ -111,7 +111,8 @@ TableArguments ParseArguments(const std::vector<std::string>& args) {
 }
 
 void WriteRow(std::ostream& out, const EventRow& row) {
-    out << row[0] << ';' << row[1] << ';' << row[2] << ';' << row[3] << '\n';
+    for (int column = 0; column < kEventColumnCount; ++column) out << (column > 0 ? ";" : "") << CellText(row, column);
+    out << '\n';
 }
 
 int Fail(std::ostream& err, const std::string& message) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "accounts/ActionKinds.h"
-
 namespace marlox {
 
 namespace {
@@ -22,36 +20,37 @@ bool IsEmptyDay(const TDayEvents& day) {
 
 std::string ColumnCaption(int column) {
     if (column == 0) return "Дата";
-    if (column < 0 || column >= kEventColumnCount) return {};
-    return std::string(kActionKinds[static_cast<std::size_t>(column - 1)].caption);
+    const std::optional<ActionKind> kind = KindOfColumn(column);
+    return kind ? std::string(Describe(*kind).caption) : std::string();
+}
+
+std::optional<ActionKind> KindOfColumn(int column) {
+    if (column < 1 || column >= kEventColumnCount) return std::nullopt;
+    return kActionKinds[static_cast<std::size_t>(column - 1)].kind;
+}
+
+std::string CellText(const EventRow& row, int column) {
+    if (row.kind == EventRowKind::Header) return ColumnCaption(column);
+    if (column == 0) return row.kind == EventRowKind::Totals ? "Итого" : row.date;
+    const std::optional<ActionKind> kind = KindOfColumn(column);
+    return kind ? std::to_string(row.counts[IndexOf(*kind)]) : std::string();
 }
 
 EventTable BuildEventTable(const TAccounts& account, const EventTableOptions& options, const DateFormat& format) {
     EventTable table;
-    for (int column = 0; column < kEventColumnCount; ++column) {
-        table.header[static_cast<std::size_t>(column)] = ColumnCaption(column);
-    }
-
-    // 64-bit sums: 2000 days of 32-bit counts cannot overflow them.
-    std::array<std::int64_t, kActionKindCount> totals{};
-
-    // An account never holds more than kMaxDays records, whatever DateCount says.
+    // An account never holds more than kMaxDays records, whatever DateCount
+    // says; 64-bit sums of 2000 days of 32-bit counts cannot overflow.
     const int last = std::min<int>(account.DateCount, kMaxDays - 1);
     for (int index = last; index >= 0; --index) {
         const TDayEvents& day = account.Day(index);
         if (options.hideEmptyDays && IsEmptyDay(day)) continue;
         if (!InPeriod(day.date, options.period)) continue;
-        EventRow row{format.FormatDate(day.date)};
+        EventRow row{EventRowKind::Day, format.FormatDate(day.date), {}};
         for (const ActionKindInfo& kind : kActionKinds) {
-            totals[IndexOf(kind.kind)] += day.*kind.dayCount;
-            row[IndexOf(kind.kind) + 1] = std::to_string(day.*kind.dayCount);
+            row.counts[IndexOf(kind.kind)] = day.*kind.dayCount;
+            table.totals.counts[IndexOf(kind.kind)] += day.*kind.dayCount;
         }
         table.days.push_back(std::move(row));
-    }
-
-    table.totals[0] = "Итого";
-    for (const ActionKindInfo& kind : kActionKinds) {
-        table.totals[IndexOf(kind.kind) + 1] = std::to_string(totals[IndexOf(kind.kind)]);
     }
     return table;
 }

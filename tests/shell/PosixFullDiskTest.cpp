@@ -27,7 +27,6 @@ using marlox::testing::FolderNames;
 using marlox::testing::FileSizeLimit;
 using marlox::testing::TempDir;
 
-
 bool Write(const std::filesystem::path& file, std::string_view section, std::string_view key, std::string_view value) {
     std::error_code error;
     return platform::WritePrivateProfileText(file, section, key, value, error);
@@ -88,9 +87,10 @@ TEST(FullDiskTest, ExportLeavesTheOldFileWhole) {
     TempDir dir;
     const auto file = dir.Write("table.txt", "old export\r\n");
     EventTable table;
-    table.header = {"Дата", "Подписки", "Отписки", "Лайки"};
-    for (int day = 1; day <= 28; ++day) table.days.push_back({std::to_string(day) + ".02.2024", "10", "20", "30"});
-    table.totals = {"Итого", "280", "560", "840"};
+    for (int day = 1; day <= 28; ++day) {
+        table.days.push_back({EventRowKind::Day, std::to_string(day) + ".02.2024", {10, 20, 30}});
+    }
+    table.totals.counts = {280, 560, 840};
     const auto codePage = platform::OpenCodePage("UTF-8");
     ASSERT_NE(codePage, nullptr);
 
