@@ -25,4 +25,7 @@ private:
     static void EnsureLoaded();
 };
 
+// The image an account's item shows: over a limit (marked) or not.
+inline int AccountImage(bool isError) { return isError ? ImageList::kAccountOverLimit : ImageList::kAccount; }
+
 }  // namespace marlox

@@ -4,8 +4,6 @@
 
 namespace marlox {
 
-int AccountImage(bool isError) { return isError ? kAccountOverLimitImage : kAccountImage; }
-
 std::string ExceededKindWords(const TDayEvents& day, const TAccounts& account, const DailyLimits& limits,
                               TDateTime now) {
     std::string words;

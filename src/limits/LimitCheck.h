@@ -19,13 +19,6 @@ inline constexpr std::string_view kLimitWarningCaption = "Превышение �
 // An action counts as current when it is less than this old.
 inline constexpr int kLimitActivitySeconds = 180;
 
-// Images of the account list.
-inline constexpr int kAccountImage = 1;            // "xfn-friend"
-inline constexpr int kAccountOverLimitImage = 11;  // "xfn-sweetheart"
-
-// The image an account's item shows for its mark.
-int AccountImage(bool isError);
-
 // The kinds of action whose count on `day` is above its limit and whose
 // latest action is current, as their warning words ("подпискам", ...) in the
 // order of the kinds, joined by ", ". Empty when none.
