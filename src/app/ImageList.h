@@ -13,6 +13,12 @@ public:
     static constexpr int kAccount = 1;
     static constexpr int kNewVersion = 2;
     static constexpr int kApply = 3;
+    // The period presets.
+    static constexpr int kToday = 5;
+    static constexpr int kYesterday = 6;
+    static constexpr int kWeek = 7;
+    static constexpr int kMonth = 8;
+    static constexpr int kDateRange = 9;
     static constexpr int kAccountOverLimit = 11;
 
     // The icon at `index`; a null icon for a position that holds none.

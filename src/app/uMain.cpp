@@ -21,6 +21,7 @@
 #include "LockEventNotes.h"
 #include "MakerAddresses.h"
 #include "MessageBoxSeam.h"
+#include "PresetButtons.h"
 #include "SettingsControls.h"
 #include "StatusPanels.h"
 #include "TableExportFlow.h"
@@ -121,8 +122,7 @@ void TfMain::setUpControls(const QString& updateHost) {
                                             ui->AdvToolButton7};
     for (int tag = 0; tag < kPresetCount; ++tag) {
         QPushButton* button = presetButtons[tag];
-        button->setText(QString::fromStdString(PresetCaption(tag)));
-        button->setIcon(ImageList::Icon(PresetImageIndex(tag)));
+        ShowPresetLook(button, tag);
         button->setProperty("Tag", tag);
         presets_->addButton(button, tag);
     }
