@@ -405,9 +405,8 @@ void TfMain::cbAutoRefreshClick() {
 }
 
 void TfMain::seMinuteChange() {
-    if (ui->seMinute->value() < AutoRefreshTimer::kMinMinutes) {
-        ui->seMinute->setValue(AutoRefreshTimer::kMinMinutes);
-    }
+    const int shown = ShownMinutes(ui->seMinute->value());
+    if (shown != ui->seMinute->value()) ui->seMinute->setValue(shown);
 }
 
 // ------------------------------------------------------------------ event table
@@ -436,8 +435,8 @@ void TfMain::dBeginChange() { ui->AdvToolButton7->setChecked(true); }
 
 void TfMain::se2Change() {
     for (QSpinBox* limit : {ui->se1, ui->se2, ui->se3}) {
-        const int clamped = ClampLimit(limit->value());
-        if (clamped != limit->value()) limit->setValue(clamped);
+        const int shown = ShownLimit(limit->value());
+        if (shown != limit->value()) limit->setValue(shown);
     }
     grid_->recolour();
 }

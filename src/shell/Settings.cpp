@@ -79,10 +79,14 @@ void SaveSettings(const Settings& settings, const std::filesystem::path& file) {
     ini.WriteInteger(kFavoritesSection, kFavoriteCountKey, k);
 }
 
+int ShownLimit(int limit) { return ClampLimit(limit); }
+
+int ShownMinutes(int minutes) { return std::max(minutes, 1); }
+
 Settings ShownInControls(const Settings& settings) {
     Settings shown = settings;
-    for (const ActionKindInfo& kind : kActionKinds) shown.*kind.limit = ClampLimit(shown.*kind.limit);
-    shown.autoRefreshMinutes = std::max(shown.autoRefreshMinutes, 1);
+    for (const ActionKindInfo& kind : kActionKinds) shown.*kind.limit = ShownLimit(shown.*kind.limit);
+    shown.autoRefreshMinutes = ShownMinutes(shown.autoRefreshMinutes);
     return shown;
 }
 

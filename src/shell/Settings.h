@@ -44,6 +44,9 @@ void SaveSettings(const Settings& settings, const std::filesystem::path& file);
 // The values as the controls show them once their change handlers ran: a limit
 // below 1 becomes 1, minutes below 1 become 1.
 Settings ShownInControls(const Settings& settings);
+// The same rules for one limit box and for the minutes box, for the handlers.
+int ShownLimit(int limit);
+int ShownMinutes(int minutes);
 
 // For each caption of the account list, in list order, whether a favourite
 // names it exactly, letter case included.
