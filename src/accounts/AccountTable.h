@@ -23,9 +23,10 @@ struct TDayEvents {
     std::int64_t startLine = 0;  // 0-based log line at which this day began
     TDateTime date = 0;          // whole days
     TDateTime time = 0;          // latest bracketed time of the day, as a fraction
-    std::int32_t countAdd = 0;   // "Подписались"
-    std::int32_t countDel = 0;   // "Отписались"
-    std::int32_t countLike = 0;  // "Добавлен лайк"
+    // Actions of the day, one counter per kind (see ActionKinds.h).
+    std::int32_t countAdd = 0;
+    std::int32_t countDel = 0;
+    std::int32_t countLike = 0;
 
     bool operator==(const TDayEvents&) const = default;
 };
@@ -52,6 +53,7 @@ struct TAccounts {
     std::vector<TDayEvents> Events;
     std::int32_t DateCount = 0;
     TDateTime LastUpdateLog = 0;  // end of the last complete read; 0 = never read
+    // The latest action of each kind (see ActionKinds.h); 0 = none.
     TDateTime lastAdd = 0;
     TDateTime lastDel = 0;
     TDateTime lastLike = 0;

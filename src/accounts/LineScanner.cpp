@@ -1,9 +1,10 @@
 #include "accounts/LineScanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
-#include "accounts/Utf8.h"
+#include "platform/Utf8Codec.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <immintrin.h>
@@ -21,8 +22,9 @@ void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::
     std::size_t unit = 0;
     std::size_t i = 0;
     while (i < n && unit < to) {
-        char32_t ch = 0;
-        i += DecodeUtf8Char(p + i, n - i, ch);
+        const platform::Utf8Char decoded = platform::DecodeUtf8Char(p + i, n - i);
+        const char32_t ch = decoded.value;
+        i += decoded.length;
         char16_t pieces[2];
         int pieceCount = 1;
         if (ch > 0xFFFF) {
@@ -39,30 +41,37 @@ void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::
     }
 }
 
-
+bool IsWordSecondByte(unsigned char c) {
+    for (const unsigned char second : kWordSecondBytes) {
+        if (c == second) return true;
+    }
+    return false;
+}
 
 // Bit i set when byte i of the 16-byte block may start a line end, a zero
-// byte, a keyword ("П", "О" or "Д" in UTF-8) or the header's dashes.
+// byte, a log word (kWordLeadByte, then one of kWordSecondBytes) or the
+// header's dashes.
 inline unsigned BlockMask16(const unsigned char* p) {
 #if MARLOX_SCAN_SSE2
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i ends = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-        _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    const __m128i capitals = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(0x9F))),
-                     _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(0x9E)))),
-        _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(0x94))));
-    const __m128i words = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xD0))), capitals);
-    const __m128i dashes = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(next, _mm_set1_epi8('-')));
+    const __m128i ends =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                     _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    __m128i capitals = _mm_setzero_si128();
+    for (const unsigned char second : kWordSecondBytes) {
+        capitals = _mm_or_si128(capitals, _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(second))));
+    }
+    const __m128i words = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kWordLeadByte))), capitals);
+    const __m128i dashes =
+        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(next, _mm_set1_epi8('-')));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(ends, words), dashes)));
 #else
     unsigned mask = 0;
     for (int i = 0; i < 16; ++i) {
         const unsigned char c = p[i], d = p[i + 1];
-        const bool hit = c == '\n' || c == '\r' || c == 0 || (c == 0xD0 && (d == 0x9F || d == 0x9E || d == 0x94)) ||
-                         (c == '-' && d == '-');
+        const bool hit =
+            c == '\n' || c == '\r' || c == 0 || (c == kWordLeadByte && IsWordSecondByte(d)) || (c == '-' && d == '-');
         if (hit) mask |= 1u << i;
     }
     return mask;
@@ -79,21 +88,29 @@ void ComputeMasksPortable(const unsigned char* p, std::size_t blocks, std::uint3
 
 #if MARLOX_SCAN_SSE2 && (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define MARLOX_SCAN_AVX2 1
+// The words' second bytes by their low four bits, in both 16-byte lanes:
+// entry i holds the second byte whose low bits are i, or else i + 1, whose
+// low bits differ from i, so that no byte looked up there equals it.
+constexpr auto kSecondByteTable = [] {
+    std::array<unsigned char, 32> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<unsigned char>(i % 16 + 1);
+    for (const unsigned char second : kWordSecondBytes) {
+        table[second & 0x0F] = second;
+        table[16 + (second & 0x0F)] = second;
+    }
+    return table;
+}();
+
 // The same masks 32 bytes at a time, on processors that have AVX2.
-__attribute__((target("avx2"))) void ComputeMasksAvx2(const unsigned char* p, std::size_t blocks,
-                                                      std::uint32_t* out) {
+__attribute__((target("avx2"))) void ComputeMasksAvx2(const unsigned char* p, std::size_t blocks, std::uint32_t* out) {
     // Line ends and zero bytes by a table on the low four bits: only 0x00,
-    // 0x0A and 0x0D equal their own entry. The same for the second byte of
-    // "П", "О" and "Д" (0x9F, 0x9E, 0x94); other entries can equal no byte.
+    // 0x0A and 0x0D equal their own entry; the words' second bytes likewise.
     const __m256i endTable = _mm256_setr_epi8(0x00, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0x0A, -128,
                                               -128, 0x0D, -128, -128, 0x00, -128, -128, -128, -128, -128, -128, -128,
                                               -128, -128, 0x0A, -128, -128, 0x0D, -128, -128);
-    const __m256i capitalTable = _mm256_setr_epi8(
-        1, 2, 3, 4, static_cast<char>(0x94), 6, 7, 8, 9, 10, 11, 12, 13, 14, static_cast<char>(0x9E),
-        static_cast<char>(0x9F), 1, 2, 3, 4, static_cast<char>(0x94), 6, 7, 8, 9, 10, 11, 12, 13, 14,
-        static_cast<char>(0x9E), static_cast<char>(0x9F));
+    const __m256i capitalTable = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSecondByteTable.data()));
     const __m256i lowBits = _mm256_set1_epi8(0x0F), dash = _mm256_set1_epi8('-');
-    const __m256i lead = _mm256_set1_epi8(static_cast<char>(0xD0));
+    const __m256i lead = _mm256_set1_epi8(static_cast<char>(kWordLeadByte));
     for (std::size_t i = 0; i < blocks; ++i, p += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
@@ -102,7 +119,8 @@ __attribute__((target("avx2"))) void ComputeMasksAvx2(const unsigned char* p, st
             _mm256_cmpeq_epi8(_mm256_shuffle_epi8(capitalTable, _mm256_and_si256(next, lowBits)), next);
         const __m256i words = _mm256_and_si256(_mm256_cmpeq_epi8(v, lead), capitals);
         const __m256i dashes = _mm256_and_si256(_mm256_cmpeq_epi8(v, dash), _mm256_cmpeq_epi8(next, dash));
-        out[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(ends, words), dashes)));
+        out[i] =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(ends, words), dashes)));
     }
 }
 #endif
@@ -118,8 +136,6 @@ void ComputeMasks(const unsigned char* p, std::size_t blocks, std::uint32_t* out
 #endif
     ComputeMasksPortable(p, blocks, out);
 }
-
-
 
 }  // namespace scan_detail
 
@@ -170,7 +186,8 @@ void LineAssembler::Reset(bool dropByteOrderMark) {
     byteOrderMarkMatched_ = dropByteOrderMark ? 0 : -1;
     prefix_.clear();
     window_.clear();
-    header_ = follow_ = unfollow_ = like_ = false;
+    header_ = false;
+    words_ = 0;
 }
 
 void LineAssembler::Feed(const unsigned char* p, std::size_t n) {
@@ -202,14 +219,15 @@ void LineAssembler::FeedNonZero(const unsigned char* p, std::size_t n) {
     }
     if (n == 0) return;
 
-    if (!(header_ && follow_ && unfollow_ && like_)) {
+    if (!header_ || words_ != scan_detail::kAllWords) {
         scratch_.assign(window_);
         scratch_.append(reinterpret_cast<const char*>(p), n);
         const std::string_view text(scratch_);
         header_ = header_ || text.find(kHeaderMarker) != std::string_view::npos;
-        follow_ = follow_ || text.find(kFollowWord) != std::string_view::npos;
-        unfollow_ = unfollow_ || text.find(kUnfollowWord) != std::string_view::npos;
-        like_ = like_ || text.find(kLikeWord) != std::string_view::npos;
+        for (const ActionKindInfo& kind : kActionKinds) {
+            const unsigned bit = WordBit(kind.kind);
+            if (!(words_ & bit) && text.find(kind.logWord) != std::string_view::npos) words_ |= bit;
+        }
         const std::size_t keep = std::min(text.size(), kWindowBytes);
         window_.assign(text.substr(text.size() - keep));
     }
@@ -237,9 +255,7 @@ void LineAssembler::Finish(LineFacts& facts) {
     }
     facts = LineFacts{};
     facts.header = header_;
-    facts.follow = follow_;
-    facts.unfollow = unfollow_;
-    facts.like = like_;
+    facts.words = words_;
     std::size_t n = prefix_.size();
     const auto* p = reinterpret_cast<const unsigned char*>(prefix_.data());
     if (!contentAfterPrefix_) {

@@ -7,13 +7,16 @@
 // The scanner is fed the log in chunks of any size and gives the same lines
 // whatever the chunk boundaries are.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <bit>
-#include <cstring>
 #include <vector>
+
+#include "accounts/ActionKinds.h"
+#include "accounts/ClockText.h"
 
 namespace marlox {
 
@@ -27,24 +30,22 @@ struct ShortText {
 struct LineFacts {
     bool header = false;     // contains "------- Запуск от"
     bool bracketed = false;  // the trimmed line begins with "["
-    bool follow = false;     // "Подписались"
-    bool unfollow = false;   // "Отписались"
-    bool like = false;       // "Добавлен лайк"
+    unsigned words = 0;      // the WordBit of each kind of action whose word the line holds
     ShortText dateText;      // characters 25 to 34 of the trimmed line
     ShortText timeText;      // characters 2 to 9 of the trimmed line
     // The bracketed time already read as seconds of the day when it has the
     // usual "hh:mm:ss" form: kTimeNotRead means use timeText, kTimeInvalid
     // that the form matched but the value is no time of day.
-    static constexpr int kTimeNotRead = -2;
-    static constexpr int kTimeInvalid = -1;
+    static constexpr int kTimeNotRead = kNotClockText;
+    static constexpr int kTimeInvalid = kNoTimeOfDay;
     int timeSeconds = kTimeNotRead;
 };
 
-// The byte strings the scanner looks for.
+// The byte strings the scanner looks for: this and the kinds' log words.
 inline constexpr std::string_view kHeaderMarker = "------- Запуск от";
-inline constexpr std::string_view kFollowWord = "Подписались";
-inline constexpr std::string_view kUnfollowWord = "Отписались";
-inline constexpr std::string_view kLikeWord = "Добавлен лайк";
+
+// A kind of action in a set of the words a line holds.
+constexpr unsigned WordBit(ActionKind kind) { return 2u << IndexOf(kind); }
 
 // Builds the facts of one line from pieces of its raw bytes (zero bytes
 // allowed, no line ends). The general path: lines that hold zero bytes, that
@@ -72,7 +73,8 @@ private:
     std::string prefix_;
     std::string window_;  // the last bytes seen, so a word split between pieces is found
     std::string scratch_;
-    bool header_ = false, follow_ = false, unfollow_ = false, like_ = false;
+    bool header_ = false;
+    unsigned words_ = 0;  // WordBit of each word found
 };
 
 // Facts of a trimmed line held whole in memory, without zero bytes.
@@ -87,44 +89,17 @@ public:
     // stop the scan.
     virtual bool OnLine(std::int64_t lineIndex, std::uint64_t offset, const LineFacts& facts) = 0;
     // The common line, handed over without building LineFacts: bracketed
-    // with a valid "hh:mm:ss", no header; `words` holds kFollowWord... bits.
+    // with a valid "hh:mm:ss", no header; `words` as in LineFacts.
     virtual bool OnTimedLine(std::int64_t lineIndex, std::uint64_t offset, int seconds, unsigned words) = 0;
-
-    static constexpr unsigned kFollowBit = 2, kUnfollowBit = 4, kLikeBit = 8;
 };
-
 
 // Pieces of the scan shared by the scanner template and its compiled part.
 namespace scan_detail {
 
-enum WordFlag : unsigned {
-    kHeaderFlag = 1,
-    kFollowFlag = LineSink::kFollowBit,
-    kUnfollowFlag = LineSink::kUnfollowBit,
-    kLikeFlag = LineSink::kLikeBit
-};
+// The header's bit in the flags of a line; the kinds' words take the WordBits.
+inline constexpr unsigned kHeaderFlag = 1;
 
 inline bool IsBlank(unsigned char c) { return c <= 0x20; }
-
-// Whether the eight bytes at `t` are "dd<sep>dd<sep>dd" with ASCII digits,
-// tested as one 64-bit word.
-inline bool IsClockText(const unsigned char* t, unsigned char separator) {
-    if constexpr (std::endian::native != std::endian::little) {
-        auto digit = [](unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; };
-        return digit(t[0]) && digit(t[1]) && t[2] == separator && digit(t[3]) && digit(t[4]) && t[5] == separator &&
-               digit(t[6]) && digit(t[7]);
-    }
-    std::uint64_t word = 0;
-    std::memcpy(&word, t, 8);
-    constexpr std::uint64_t kDigitBytes = 0xFFFF00FFFF00FFFFull;  // bytes 0,1,3,4,6,7 (little-endian order)
-    const std::uint64_t digits = word & kDigitBytes;
-    // Each digit byte is 0x30..0x39: high nibble 3, and adding 6 keeps it there.
-    const bool allDigits = (digits & 0xF0F000F0F000F0F0ull) == 0x3030003030003030ull &&
-                           ((digits + 0x0606000606000606ull) & 0xF0F000F0F000F0F0ull) == 0x3030003030003030ull;
-    const std::uint64_t separators = static_cast<std::uint64_t>(separator) << 16 |
-                                     static_cast<std::uint64_t>(separator) << 40;
-    return allDigits && (word & ~kDigitBytes) == separators;
-}
 
 // Cuts UTF-16 units [from, from + count) out of UTF-8 bytes.
 void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::size_t count, ShortText& out);
@@ -143,6 +118,57 @@ inline bool Matches(const unsigned char* q, const unsigned char* end, std::strin
     std::memcpy(&have, q, 8);
     std::memcpy(&want, word.data(), 8);
     return have == want && std::memcmp(q + 8, word.data() + 8, word.size() - 8) == 0;
+}
+
+inline constexpr unsigned kAllWords = [] {
+    unsigned bits = 0;
+    for (const ActionKindInfo& kind : kActionKinds) bits |= WordBit(kind.kind);
+    return bits;
+}();
+static_assert((kAllWords & kHeaderFlag) == 0, "the words' bits leave the header's free");
+
+constexpr unsigned char ByteOf(std::string_view word, std::size_t i) { return static_cast<unsigned char>(word[i]); }
+
+// The fast path takes a byte for a log word's possible start when it is the
+// lead byte all the words share and the byte after it is one of the words'
+// second bytes ("П", "О" and "Д" in UTF-8). Both come from the words, so the
+// fast path and the general one always look for the same words.
+inline constexpr unsigned char kWordLeadByte = ByteOf(kActionKinds[0].logWord, 0);
+inline constexpr std::array<unsigned char, kActionKindCount> kWordSecondBytes = [] {
+    std::array<unsigned char, kActionKindCount> bytes{};
+    for (const ActionKindInfo& kind : kActionKinds) bytes[IndexOf(kind.kind)] = ByteOf(kind.logWord, 1);
+    return bytes;
+}();
+
+// What the fast path takes for granted of the words.
+constexpr bool WordsSuitTheFastPath() {
+    for (const ActionKindInfo& kind : kActionKinds) {
+        // Matches compares the first eight bytes as one number.
+        if (kind.logWord.size() <= 8 || ByteOf(kind.logWord, 0) != kWordLeadByte) return false;
+    }
+    // The AVX2 masks look the second bytes up by their low four bits.
+    for (std::size_t i = 0; i < kWordSecondBytes.size(); ++i) {
+        for (std::size_t j = i + 1; j < kWordSecondBytes.size(); ++j) {
+            if ((kWordSecondBytes[i] & 0x0F) == (kWordSecondBytes[j] & 0x0F)) return false;
+        }
+    }
+    // The lead byte is no line end, zero byte or dash, which the scan tests first.
+    return kWordLeadByte != '\n' && kWordLeadByte != '\r' && kWordLeadByte != 0 && kWordLeadByte != '-';
+}
+static_assert(WordsSuitTheFastPath(), "a log word the candidate masks would not find");
+static_assert(kHeaderMarker.size() > 8 && kHeaderMarker.starts_with("--"),
+              "the candidate masks find the header by its first two dashes");
+
+// The WordBit of the log word that begins at `q`, which holds kWordLeadByte;
+// 0 when none does.
+inline unsigned WordStartingAt(const unsigned char* q, const unsigned char* end) {
+    const unsigned char second = q[1];
+    for (const ActionKindInfo& kind : kActionKinds) {
+        if (second == static_cast<unsigned char>(kind.logWord[1]) && Matches(q, end, kind.logWord)) {
+            return WordBit(kind.kind);
+        }
+    }
+    return 0;
 }
 
 inline int LowestBit(std::uint32_t mask) {
@@ -200,7 +226,6 @@ private:
     std::vector<std::uint32_t> masks_;  // candidate bits of each 32-byte block of the chunk
 };
 
-
 template <class Sink>
 LineScanner<Sink>::LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, Sink& sink, char timeSeparator)
     : sink_(sink),
@@ -222,24 +247,17 @@ inline bool LineScanner<Sink>::EmitFast(const unsigned char* begin, const unsign
     while (end > begin && scan_detail::IsBlank(end[-1])) --end;
     LineFacts facts;
     facts.header = (flags & scan_detail::kHeaderFlag) != 0;
-    facts.follow = (flags & scan_detail::kFollowFlag) != 0;
-    facts.unfollow = (flags & scan_detail::kUnfollowFlag) != 0;
-    facts.like = (flags & scan_detail::kLikeFlag) != 0;
+    facts.words = flags & ~scan_detail::kHeaderFlag;
     const std::size_t n = static_cast<std::size_t>(end - begin);
     if (n >= 9 && begin[0] == '[') {
         // "[hh:mm:ss": digits and separators are ASCII, so bytes 1 to 8 are
         // characters 2 to 9.
-        const unsigned char* t = begin + 1;
-        if (scan_detail::IsClockText(t, timeSeparator_)) {
-            const int h = (t[0] - '0') * 10 + (t[1] - '0');
-            const int m = (t[3] - '0') * 10 + (t[4] - '0');
-            const int sec = (t[6] - '0') * 10 + (t[7] - '0');
-            const bool valid = h <= 23 && m <= 59 && sec <= 59;
-            if (valid && !facts.header) {
-                return sink_.OnTimedLine(lineIndex_++, lineOffset_, h * 3600 + m * 60 + sec, flags & ~scan_detail::kHeaderFlag);
-            }
+        const int seconds = ClockTextSeconds(begin + 1, timeSeparator_);
+        if (seconds != kNotClockText) {
+            if (seconds >= 0 && !facts.header)
+                return sink_.OnTimedLine(lineIndex_++, lineOffset_, seconds, facts.words);
             facts.bracketed = true;
-            facts.timeSeconds = valid ? h * 3600 + m * 60 + sec : LineFacts::kTimeInvalid;
+            facts.timeSeconds = seconds;
             if (facts.header) scan_detail::ExtractUnits(begin, n, 24, 10, facts.dateText);
             return sink_.OnLine(lineIndex_++, lineOffset_, facts);
         }
@@ -327,15 +345,8 @@ inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size)
                 hasZero = false;
             } else if (c == 0) {
                 hasZero = true;
-            } else if (c == 0xD0) {
-                const unsigned char d = q[1];
-                if (d == 0x9F && scan_detail::Matches(q, end, kFollowWord)) {
-                    flags |= scan_detail::kFollowFlag;
-                } else if (d == 0x9E && scan_detail::Matches(q, end, kUnfollowWord)) {
-                    flags |= scan_detail::kUnfollowFlag;
-                } else if (d == 0x94 && scan_detail::Matches(q, end, kLikeWord)) {
-                    flags |= scan_detail::kLikeFlag;
-                }
+            } else if (c == scan_detail::kWordLeadByte) {
+                flags |= scan_detail::WordStartingAt(q, end);
             } else if (!(flags & scan_detail::kHeaderFlag) && scan_detail::Matches(q, end, kHeaderMarker)) {
                 flags |= scan_detail::kHeaderFlag;
             }

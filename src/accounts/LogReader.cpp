@@ -1,11 +1,13 @@
 #include "accounts/LogReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <limits>
 #include <system_error>
 #include <vector>
 
+#include "accounts/ActionKinds.h"
+#include "accounts/ClockText.h"
 #include "accounts/LineScanner.h"
 
 namespace marlox {
@@ -18,25 +20,13 @@ constexpr std::size_t kHeadBytes = 64;
 // reader for longer fails the read and leaves the account as it was.
 constexpr int kMaxPasses = 3;
 
-void CountUp(std::int32_t& counter) {
-    if (counter < std::numeric_limits<std::int32_t>::max()) ++counter;
-}
-
 // A bracketed time as seconds of the day: the usual "hh:mm:ss" directly,
 // anything else through the regional parser. -1 when it does not parse.
 int TimeSeconds(const ShortText& text, const DateFormat& format) {
     if (text.length == 8) {
-        const char16_t* u = text.units;
         const auto separator = static_cast<char16_t>(static_cast<unsigned char>(format.TimeSeparator()));
-        auto digit = [&](int i) { return u[i] >= u'0' && u[i] <= u'9'; };
-        if (digit(0) && digit(1) && u[2] == separator && digit(3) && digit(4) && u[5] == separator && digit(6) &&
-            digit(7)) {
-            const int h = (u[0] - u'0') * 10 + (u[1] - u'0');
-            const int m = (u[3] - u'0') * 10 + (u[4] - u'0');
-            const int sec = (u[6] - u'0') * 10 + (u[7] - u'0');
-            if (h > 23 || m > 59 || sec > 59) return -1;
-            return h * 3600 + m * 60 + sec;
-        }
+        const int seconds = ClockTextSeconds(text.units, separator);
+        if (seconds != kNotClockText) return seconds;
     }
     const auto parsed = format.ParseTime(text.View());
     if (!parsed) return -1;
@@ -86,13 +76,12 @@ public:
             }
         }
         if (facts.bracketed) {
-            const int time = facts.timeSeconds == LineFacts::kTimeNotRead ? TimeSeconds(facts.timeText, format_)
-                                                                           : facts.timeSeconds;
+            const int time =
+                facts.timeSeconds == LineFacts::kTimeNotRead ? TimeSeconds(facts.timeText, format_) : facts.timeSeconds;
             if (time < 0) return unfinishedLine || Stop(lineIndex);
             TakeTime(lineIndex, offset, time);
         }
-        CountWords((facts.follow ? kFollowBit : 0u) | (facts.unfollow ? kUnfollowBit : 0u) |
-                   (facts.like ? kLikeBit : 0u));
+        CountWords(facts.words);
         return true;
     }
 
@@ -119,7 +108,7 @@ public:
     // what does not parse yet is passed over, not a reason to stop, and the
     // next read, which starts at the current day, finds the line whole.
     bool unfinishedLine = false;
-    LastAction lastAdd, lastDel, lastLike;
+    std::array<LastAction, kActionKindCount> last;  // by ActionKind
 
 private:
     // Lines before the resume line are only counted, when no byte offset of
@@ -142,17 +131,10 @@ private:
     void CountWords(unsigned words) {
         if (words == 0) return;
         TDayEvents& day = days.back();
-        if (words & kFollowBit) {
-            CountUp(day.countAdd);
-            lastAdd.Set(day.date, seconds_);
-        }
-        if (words & kUnfollowBit) {
-            CountUp(day.countDel);
-            lastDel.Set(day.date, seconds_);
-        }
-        if (words & kLikeBit) {
-            CountUp(day.countLike);
-            lastLike.Set(day.date, seconds_);
+        for (const ActionKindInfo& kind : kActionKinds) {
+            if (!(words & WordBit(kind.kind))) continue;
+            CountUp(day, kind.kind);
+            last[IndexOf(kind.kind)].Set(day.date, seconds_);
         }
     }
 
@@ -268,7 +250,7 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
             if (!fresh && resumeIndex >= 1) {
                 resumeRecord = stored;
                 resumeRecord.time = 0;
-                resumeRecord.countAdd = resumeRecord.countDel = resumeRecord.countLike = 0;
+                for (const ActionKindInfo& kind : kActionKinds) resumeRecord.*kind.dayCount = 0;
                 if (account.resume.lineIndex == stored.startLine) {
                     startLine = account.resume.lineIndex;
                     startOffset = account.resume.byteOffset;
@@ -281,14 +263,14 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
             DayCounter counter(options_.format, resumeRecord, skipUntil, startOffset);
             counter.reachedStart = skipUntil == 0;
             if (!fresh) {
-                counter.lastAdd.moment = account.lastAdd;
-                counter.lastDel.moment = account.lastDel;
-                counter.lastLike.moment = account.lastLike;
+                for (const ActionKindInfo& kind : kActionKinds) {
+                    counter.last[IndexOf(kind.kind)].moment = account.*kind.lastMoment;
+                }
             }
 
             LineScanner<DayCounter> scanner(startLine, startOffset, counter, options_.format.TimeSeparator());
-            const std::size_t bufferSize =
-                static_cast<std::size_t>(std::min<std::uint64_t>(options_.chunkSize, std::max<std::uint64_t>(size - std::min(size, startOffset), 1)));
+            const std::size_t bufferSize = static_cast<std::size_t>(std::min<std::uint64_t>(
+                options_.chunkSize, std::max<std::uint64_t>(size - std::min(size, startOffset), 1)));
             std::vector<unsigned char> buffer(bufferSize + LineScanner<DayCounter>::kScanPadding);
             std::uint64_t offset = startOffset;
             bool complete = true;
@@ -342,9 +324,9 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
             }
             account.Events = std::move(merged);
             account.DateCount = static_cast<std::int32_t>(account.Events.size()) - 1;
-            account.lastAdd = counter.lastAdd.Result();
-            account.lastDel = counter.lastDel.Result();
-            account.lastLike = counter.lastLike.Result();
+            for (const ActionKindInfo& kind : kActionKinds) {
+                account.*kind.lastMoment = counter.last[IndexOf(kind.kind)].Result();
+            }
             account.resume.head = head;
             // A line without its line end may still be growing: a time cut
             // after its hour ("[1") or a cut header date can open a day the
@@ -355,7 +337,8 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
                 hadTail && counter.days.size() >= 2 && account.Events.back().startLine == tailLine;
             if (account.DateCount >= 1 && account.resume.reopenLastDay) {
                 account.resume.byteOffset = account.DateCount >= 2 ? counter.PreviousDayOffset() : 0;
-                account.resume.lineIndex = account.DateCount >= 2 ? account.Events[account.Events.size() - 2].startLine : 0;
+                account.resume.lineIndex =
+                    account.DateCount >= 2 ? account.Events[account.Events.size() - 2].startLine : 0;
             } else if (account.DateCount >= 1) {
                 account.resume.byteOffset = counter.CurrentDayOffset();
                 account.resume.lineIndex = account.Events.back().startLine;

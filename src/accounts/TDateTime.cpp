@@ -44,13 +44,10 @@ int DaysInMonth(int year, int month) {
 }
 
 bool IsValidDate(int year, int month, int day) {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month);
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
-TDateTime EncodeDate(int year, int month, int day) {
-    return static_cast<double>(DaysFromCivil(year, month, day));
-}
+TDateTime EncodeDate(int year, int month, int day) { return static_cast<double>(DaysFromCivil(year, month, day)); }
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
     return (static_cast<double>(hour) * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) /
@@ -73,6 +70,19 @@ void DecodeTime(TDateTime moment, int& hour, int& minute, int& second) {
     hour = static_cast<int>(total / 3600);
     minute = static_cast<int>(total / 60 % 60);
     second = static_cast<int>(total % 60);
+}
+
+long long AgeInMilliseconds(TDateTime moment, TDateTime now) {
+    constexpr double kMillisecondsPerDay = kSecondsPerDay * 1000.0;
+    return std::llround((now - moment) * kMillisecondsPerDay);
+}
+
+bool IsWithinLastSeconds(TDateTime moment, TDateTime now, int seconds) {
+    return AgeInMilliseconds(moment, now) < static_cast<long long>(seconds) * 1000;
+}
+
+bool IsMoreThanSecondsAgo(TDateTime moment, TDateTime now, int seconds) {
+    return AgeInMilliseconds(moment, now) > static_cast<long long>(seconds) * 1000;
 }
 
 Clock SystemClock() {

@@ -35,6 +35,16 @@ CivilDate DecodeDate(TDateTime moment);
 // Hours, minutes and seconds of a moment's time of day, rounded to the second.
 void DecodeTime(TDateTime moment, int& hour, int& minute, int& second);
 
+// The age of `moment` at `now` in whole milliseconds, the clock's resolution.
+// Ages are compared in them so that the day fractions' rounding cannot move a
+// moment across an edge.
+long long AgeInMilliseconds(TDateTime moment, TDateTime now);
+// `moment` lies less than `seconds` before `now`: exactly that old is out, a
+// moment after `now` in.
+bool IsWithinLastSeconds(TDateTime moment, TDateTime now, int seconds);
+// More than `seconds` have passed from `moment` to `now`.
+bool IsMoreThanSecondsAgo(TDateTime moment, TDateTime now, int seconds);
+
 // "Now" is always passed in so every rule that compares with the clock can be
 // tested without waiting.
 using Clock = std::function<TDateTime()>;

@@ -7,12 +7,7 @@ namespace marlox {
 
 namespace {
 
-constexpr int kColumns = 4;
-
-const EventRow& HeaderCaptions() {
-    static const EventRow kCaptions{"Дата", "Подписки", "Отписки", "Лайки"};
-    return kCaptions;
-}
+constexpr int kColumns = kEventColumnCount;
 
 }  // namespace
 
@@ -41,13 +36,10 @@ const EventRow* EventTableModel::rowAt(int row) const {
     return &table_->days[static_cast<std::size_t>(row)];
 }
 
-QVariant EventTableModel::foreground(int row, int column, const EventRow& cells) const {
-    if (part_ != Part::Days || !limits_) return {};
-    // In the grid's own numbering the header is row 0 and the totals the last.
-    const int gridRow = row + 1;
-    const int gridRowCount = static_cast<int>(table_->days.size()) + 2;
-    const auto colour =
-        CountCellColour(gridRow, column, gridRowCount, cells[static_cast<std::size_t>(column)], limits_());
+QVariant EventTableModel::foreground(int column, const EventRow& cells) const {
+    const std::optional<ActionKind> kind = KindOfColumn(column);
+    if (!kind || !limits_) return {};
+    const auto colour = CountCellColour(cells.kind, *kind, cells.counts[IndexOf(*kind)], limits_());
     if (!colour) return {};
     return QBrush(QColor(colour->r, colour->g, colour->b));
 }
@@ -58,9 +50,9 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (!cells) return QString();
-            return QString::fromStdString((*cells)[static_cast<std::size_t>(index.column())]);
+            return QString::fromStdString(CellText(*cells, index.column()));
         case Qt::ForegroundRole:
-            return cells ? foreground(index.row(), index.column(), *cells) : QVariant();
+            return cells ? foreground(index.column(), *cells) : QVariant();
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         default:
@@ -70,7 +62,7 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant EventTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) return {};
-    if (role == Qt::DisplayRole) return QString::fromStdString(HeaderCaptions()[static_cast<std::size_t>(section)]);
+    if (role == Qt::DisplayRole) return QString::fromStdString(ColumnCaption(section));
     return {};
 }
 

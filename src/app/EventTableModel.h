@@ -31,7 +31,7 @@ public:
 
 private:
     const EventRow* rowAt(int row) const;
-    QVariant foreground(int row, int column, const EventRow& cells) const;
+    QVariant foreground(int column, const EventRow& cells) const;
 
     Part part_;
     LimitsSource limits_;

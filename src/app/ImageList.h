@@ -13,6 +13,12 @@ public:
     static constexpr int kAccount = 1;
     static constexpr int kNewVersion = 2;
     static constexpr int kApply = 3;
+    // The period presets.
+    static constexpr int kToday = 5;
+    static constexpr int kYesterday = 6;
+    static constexpr int kWeek = 7;
+    static constexpr int kMonth = 8;
+    static constexpr int kDateRange = 9;
     static constexpr int kAccountOverLimit = 11;
 
     // The icon at `index`; a null icon for a position that holds none.
@@ -24,5 +30,8 @@ public:
 private:
     static void EnsureLoaded();
 };
+
+// The image an account's item shows: over a limit (marked) or not.
+inline int AccountImage(bool isError) { return isError ? ImageList::kAccountOverLimit : ImageList::kAccount; }
 
 }  // namespace marlox

@@ -21,6 +21,7 @@
 #include "LockEventNotes.h"
 #include "MakerAddresses.h"
 #include "MessageBoxSeam.h"
+#include "PresetButtons.h"
 #include "SettingsControls.h"
 #include "StatusPanels.h"
 #include "TableExportFlow.h"
@@ -121,8 +122,7 @@ void TfMain::setUpControls(const QString& updateHost) {
                                             ui->AdvToolButton7};
     for (int tag = 0; tag < kPresetCount; ++tag) {
         QPushButton* button = presetButtons[tag];
-        button->setText(QString::fromStdString(PresetCaption(tag)));
-        button->setIcon(ImageList::Icon(PresetImageIndex(tag)));
+        ShowPresetLook(button, tag);
         button->setProperty("Tag", tag);
         presets_->addButton(button, tag);
     }
@@ -406,9 +406,8 @@ void TfMain::cbAutoRefreshClick() {
 }
 
 void TfMain::seMinuteChange() {
-    if (ui->seMinute->value() < AutoRefreshTimer::kMinMinutes) {
-        ui->seMinute->setValue(AutoRefreshTimer::kMinMinutes);
-    }
+    const int shown = ShownMinutes(ui->seMinute->value());
+    if (shown != ui->seMinute->value()) ui->seMinute->setValue(shown);
 }
 
 // ------------------------------------------------------------------ event table
@@ -437,8 +436,8 @@ void TfMain::dBeginChange() { ui->AdvToolButton7->setChecked(true); }
 
 void TfMain::se2Change() {
     for (QSpinBox* limit : {ui->se1, ui->se2, ui->se3}) {
-        const int clamped = ClampLimit(limit->value());
-        if (clamped != limit->value()) limit->setValue(clamped);
+        const int shown = ShownLimit(limit->value());
+        if (shown != limit->value()) limit->setValue(shown);
     }
     grid_->recolour();
 }

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "accounts/ActionKinds.h"
 #include "accounts/LogReader.h"
 #include "cli/CliOptions.h"
 #include "cli/ExitCodes.h"
@@ -35,8 +36,9 @@ void WriteDays(const TAccounts& account, std::ostream& out) {
     for (int i = 0; i <= account.DateCount; ++i) {
         const TDayEvents& day = account.Day(i);
         text += std::to_string(i) + ';' + FormatIsoDate(day.date) + ';' + std::to_string(day.startLine) + ';' +
-                FormatIsoTime(day.time) + ';' + std::to_string(day.countAdd) + ';' + std::to_string(day.countDel) +
-                ';' + std::to_string(day.countLike) + '\n';
+                FormatIsoTime(day.time);
+        for (const ActionKindInfo& kind : kActionKinds) text += ';' + std::to_string(day.*kind.dayCount);
+        text += '\n';
     }
     text += "last_follow;" + FormatMoment(account.lastAdd) + '\n';
     text += "last_unfollow;" + FormatMoment(account.lastDel) + '\n';

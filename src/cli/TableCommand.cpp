@@ -54,7 +54,8 @@ OptionParser TableParser(TableArguments& into) {
 }
 
 void WriteRow(std::ostream& out, const EventRow& row) {
-    out << row[0] << ';' << row[1] << ';' << row[2] << ';' << row[3] << '\n';
+    for (int column = 0; column < kEventColumnCount; ++column) out << (column > 0 ? ";" : "") << CellText(row, column);
+    out << '\n';
 }
 
 void WriteTable(const EventTable& table, std::ostream& out) {

@@ -1,19 +1,11 @@
 #include "limits/BlockFileTable.h"
 
-#include <cmath>
 #include <exception>
 #include <utility>
 
 namespace marlox {
 
 namespace {
-
-constexpr double kMillisecondsPerDay = kSecondsPerDay * 1000.0;
-
-// Strictly more than `seconds` since `since`, in whole milliseconds.
-bool MoreThanSecondsSince(TDateTime since, TDateTime now, int seconds) {
-    return std::llround((now - since) * kMillisecondsPerDay) > static_cast<long long>(seconds) * 1000;
-}
 
 BlockEvent EventOf(BlockEventKind kind, int index, const TBlockFiles& entry) {
     return {kind, index, entry.FilePath, entry.accountId, {}};
@@ -121,7 +113,7 @@ void BlockFileTable::Serve(int index, TDateTime now, std::vector<BlockEvent>& ev
             return;
         }
         case BlockState::Held:
-            if (!MoreThanSecondsSince(entry.time, now, kBlockHoldSeconds)) return;
+            if (!IsMoreThanSecondsAgo(entry.time, now, kBlockHoldSeconds)) return;
             entry.f.reset();
             entry.state = BlockState::Released;
             events.push_back(EventOf(BlockEventKind::Released, index, entry));

@@ -1,45 +1,18 @@
 #include "limits/LimitCheck.h"
 
-#include <cmath>
+#include "accounts/ActionKinds.h"
 
 namespace marlox {
-
-namespace {
-
-constexpr double kMillisecondsPerDay = kSecondsPerDay * 1000.0;
-
-struct KindRule {
-    std::int32_t TDayEvents::*count;
-    int DailyLimits::*limit;
-    TDateTime TAccounts::*latest;
-    const char* word;
-};
-
-// The order in which the kinds are tested and listed.
-constexpr KindRule kKinds[] = {
-    {&TDayEvents::countAdd, &DailyLimits::follows, &TAccounts::lastAdd, "подпискам"},
-    {&TDayEvents::countDel, &DailyLimits::unfollows, &TAccounts::lastDel, "отпискам"},
-    {&TDayEvents::countLike, &DailyLimits::likes, &TAccounts::lastLike, "лайкам"},
-};
-
-}  // namespace
-
-int AccountImage(bool isError) { return isError ? kAccountOverLimitImage : kAccountImage; }
-
-bool IsWithinLastSeconds(TDateTime moment, TDateTime now, int seconds) {
-    const long long ageMs = std::llround((now - moment) * kMillisecondsPerDay);
-    return ageMs < static_cast<long long>(seconds) * 1000;
-}
 
 std::string ExceededKindWords(const TDayEvents& day, const TAccounts& account, const DailyLimits& limits,
                               TDateTime now) {
     std::string words;
-    for (const KindRule& kind : kKinds) {
+    for (const ActionKindInfo& kind : kActionKinds) {
         // A limit field never stands below 1, an empty one included.
-        const bool over = day.*kind.count > ClampLimit(limits.*kind.limit);
-        if (!over || !IsWithinLastSeconds(account.*kind.latest, now, kLimitActivitySeconds)) continue;
+        const bool over = day.*kind.dayCount > ClampLimit(limits.*kind.limit);
+        if (!over || !IsWithinLastSeconds(account.*kind.lastMoment, now, kLimitActivitySeconds)) continue;
         if (!words.empty()) words += ", ";
-        words += kind.word;
+        words += kind.warningWord;
     }
     return words;
 }

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "accounts/AccountTable.h"
+#include "accounts/DailyLimits.h"
 #include "accounts/TDateTime.h"
 #include "platform/platform.h"
-#include "view/CellColour.h"
 
 namespace marlox {
 
@@ -19,22 +19,9 @@ inline constexpr std::string_view kLimitWarningCaption = "Превышение �
 // An action counts as current when it is less than this old.
 inline constexpr int kLimitActivitySeconds = 180;
 
-// Images of the account list.
-inline constexpr int kAccountImage = 1;            // "xfn-friend"
-inline constexpr int kAccountOverLimitImage = 11;  // "xfn-sweetheart"
-
-// The image an account's item shows for its mark.
-int AccountImage(bool isError);
-
-// Whether `moment` lies within the last `seconds` before `now`, strictly:
-// an action exactly that old is out. Ages are taken in whole milliseconds,
-// the clock's resolution, so the day fractions' rounding cannot move an
-// action across the edge.
-bool IsWithinLastSeconds(TDateTime moment, TDateTime now, int seconds);
-
 // The kinds of action whose count on `day` is above its limit and whose
-// latest action is current, as the words of the warning: "подпискам",
-// "отпискам", "лайкам", in that order, joined by ", ". Empty when none.
+// latest action is current, as their warning words ("подпискам", ...) in the
+// order of the kinds, joined by ", ". Empty when none.
 std::string ExceededKindWords(const TDayEvents& day, const TAccounts& account, const DailyLimits& limits,
                               TDateTime now);
 

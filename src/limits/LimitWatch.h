@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "accounts/AccountTable.h"
+#include "accounts/DailyLimits.h"
 #include "accounts/TDateTime.h"
 #include "limits/BlockFileTable.h"
 #include "limits/LimitCheck.h"
 #include "platform/platform.h"
-#include "view/CellColour.h"
 
 namespace marlox {
 

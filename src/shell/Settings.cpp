@@ -4,9 +4,9 @@
 #include <type_traits>
 
 #include "accounts/AccountTable.h"
+#include "accounts/ActionKinds.h"
 #include "shell/IniFile.h"
 #include "shell/SettingsTable.h"
-#include "view/CellColour.h"
 
 namespace marlox {
 
@@ -79,12 +79,14 @@ void SaveSettings(const Settings& settings, const std::filesystem::path& file) {
     ini.WriteInteger(kFavoritesSection, kFavoriteCountKey, k);
 }
 
+int ShownLimit(int limit) { return ClampLimit(limit); }
+
+int ShownMinutes(int minutes) { return std::max(minutes, 1); }
+
 Settings ShownInControls(const Settings& settings) {
     Settings shown = settings;
-    shown.follows = ClampLimit(shown.follows);
-    shown.unfollows = ClampLimit(shown.unfollows);
-    shown.likes = ClampLimit(shown.likes);
-    shown.autoRefreshMinutes = std::max(shown.autoRefreshMinutes, 1);
+    for (const ActionKindInfo& kind : kActionKinds) shown.*kind.limit = ShownLimit(shown.*kind.limit);
+    shown.autoRefreshMinutes = ShownMinutes(shown.autoRefreshMinutes);
     return shown;
 }
 

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "accounts/DailyLimits.h"
+
 namespace marlox {
 
 inline constexpr std::string_view kSettingsFileName = "settings.ini";
 
-struct Settings {
-    std::int32_t follows = 0;             // se1
-    std::int32_t unfollows = 0;           // se2
-    std::int32_t likes = 0;               // se3
+// The limits (se1, se2, se3), then the rest.
+struct Settings : DailyLimits {
     bool limitShowMsg = false;            // cbLimitShowMsg
     bool limitStop = false;               // cbLimitStop
     bool hideEmptyDays = false;           // cbEmpty
@@ -44,6 +44,9 @@ void SaveSettings(const Settings& settings, const std::filesystem::path& file);
 // The values as the controls show them once their change handlers ran: a limit
 // below 1 becomes 1, minutes below 1 become 1.
 Settings ShownInControls(const Settings& settings);
+// The same rules for one limit box and for the minutes box, for the handlers.
+int ShownLimit(int limit);
+int ShownMinutes(int minutes);
 
 // For each caption of the account list, in list order, whether a favourite
 // names it exactly, letter case included. Captions can repeat (names that

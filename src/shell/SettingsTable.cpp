@@ -1,6 +1,9 @@
 #include "shell/SettingsTable.h"
 
 #include <array>
+#include <cstddef>
+
+#include "accounts/ActionKinds.h"
 
 namespace marlox {
 
@@ -8,16 +11,26 @@ namespace {
 
 using enum SettingType;
 
-constexpr std::array<SettingEntry, 8> kEntries{{
-    {"Limits", "Add", Integer, 1000, "se1", &Settings::follows},
-    {"Limits", "Del", Integer, 1000, "se2", &Settings::unfollows},
-    {"Limits", "Like", Integer, 1000, "se3", &Settings::likes},
-    {"Limits", "ShowMsg", Boolean, 0, "cbLimitShowMsg", &Settings::limitShowMsg},
-    {"Limits", "Stop", Boolean, 0, "cbLimitStop", &Settings::limitStop},
-    {"View", "NotEmptyDay", Boolean, 1, "cbEmpty", &Settings::hideEmptyDays},
-    {"View", "AutoRefresh", Boolean, 1, "cbAutoRefresh", &Settings::autoRefresh},
-    {"View", "AutoRefreshMin", Integer, 5, "seMinute", &Settings::autoRefreshMinutes},
+// The keys after the limits.
+constexpr std::array<SettingEntry, 5> kOptionEntries{{
+    {"Limits", "ShowMsg", Boolean, 0, &Settings::limitShowMsg},
+    {"Limits", "Stop", Boolean, 0, &Settings::limitStop},
+    {"View", "NotEmptyDay", Boolean, 1, &Settings::hideEmptyDays},
+    {"View", "AutoRefresh", Boolean, 1, &Settings::autoRefresh},
+    {"View", "AutoRefreshMin", Integer, 5, &Settings::autoRefreshMinutes},
 }};
+
+// The limit of each kind of action first, in the kinds' order.
+constexpr auto kEntries = [] {
+    std::array<SettingEntry, kActionKindCount + kOptionEntries.size()> entries{};
+    std::size_t i = 0;
+    for (const ActionKindInfo& kind : kActionKinds) {
+        entries[i++] = {"Limits", kind.limitKey, Integer, kDefaultDailyLimit,
+                        static_cast<std::int32_t Settings::*>(kind.limit)};
+    }
+    for (const SettingEntry& entry : kOptionEntries) entries[i++] = entry;
+    return entries;
+}();
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
-// The keys of the settings file, their types, defaults and the controls they
-// feed: one table, read by both the load and the save.
+// The keys of the settings file, their types, defaults and the Settings
+// fields they fill: one table, read by both the load and the save.
 
 #include <cstdint>
 #include <span>
@@ -18,7 +18,6 @@ struct SettingEntry {
     std::string_view key;
     SettingType type;
     std::int32_t defaultValue;  // booleans: 1 for true, 0 for false
-    std::string_view control;   // the main-window control it feeds
     std::variant<std::int32_t Settings::*, bool Settings::*> field;
 };
 

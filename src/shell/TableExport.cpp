@@ -14,9 +14,9 @@ void AppendInCodePage(std::string& out, std::string_view utf8, const platform::C
 }
 
 void AppendRow(std::string& out, const EventRow& row, const platform::CodePage& codePage) {
-    for (std::size_t column = 0; column < row.size(); ++column) {
+    for (int column = 0; column < kEventColumnCount; ++column) {
         if (column > 0) out += ';';
-        AppendInCodePage(out, row[column], codePage);
+        AppendInCodePage(out, CellText(row, column), codePage);
     }
     out += "\r\n";
 }

@@ -1,55 +1,13 @@
 #include "view/CellColour.h"
 
-#include <charconv>
-#include <cstdint>
-
 namespace marlox {
 
-namespace {
-
-constexpr int kFirstCountColumn = 1;
-constexpr int kLastCountColumn = 3;
-
-// The whole text as a decimal integer, optionally negative; nothing else.
-std::optional<std::int64_t> ParseDecimal(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    std::int64_t value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, value, 10);
-    if (error != std::errc{} || end != last) return std::nullopt;
-    return value;
-}
-
-int LimitOfColumn(int column, const DailyLimits& limits) {
-    switch (column) {
-        case 1:
-            return limits.follows;
-        case 2:
-            return limits.unfollows;
-        default:
-            return limits.likes;
-    }
-}
-
-}  // namespace
-
-int ClampLimit(int value) { return value < 1 ? 1 : value; }
-
-std::optional<Rgb> CountCellColour(int row, int column, int rowCount, std::string_view text,
-                                   const DailyLimits& limits) {
-    // Header row, date column and totals row keep the grid's colours.
-    const bool dayRow = row >= 1 && row <= rowCount - 2;
-    const bool countColumn = column >= kFirstCountColumn && column <= kLastCountColumn;
-    if (!dayRow || !countColumn) return std::nullopt;
-
-    const std::optional<std::int64_t> value = ParseDecimal(text);
-    if (!value) return std::nullopt;
-
-    std::optional<Rgb> colour;
-    if (*value > ClampLimit(LimitOfColumn(column, limits))) colour = kOverLimitRed;
-    if (*value == 0) colour = kZeroGrey;
-    return colour;
+std::optional<Rgb> CountCellColour(EventRowKind row, ActionKind kind, std::int64_t count, const DailyLimits& limits) {
+    // The header and totals rows keep the grid's colours.
+    if (row != EventRowKind::Day) return std::nullopt;
+    if (count == 0) return kZeroGrey;
+    if (count > ClampLimit(LimitOf(limits, kind))) return kOverLimitRed;
+    return std::nullopt;
 }
 
 }  // namespace marlox

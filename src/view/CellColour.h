@@ -1,8 +1,12 @@
 #pragma once
 // Colours of the event table's count cells and of the activity line.
 
+#include <cstdint>
 #include <optional>
-#include <string_view>
+
+#include "accounts/ActionKinds.h"
+#include "accounts/DailyLimits.h"
+#include "view/EventTable.h"
 
 namespace marlox {
 
@@ -16,20 +20,9 @@ inline constexpr Rgb kZeroGrey{230, 230, 230};
 inline constexpr Rgb kActiveGreen{0, 128, 0};
 inline constexpr Rgb kIdleGrey{128, 128, 128};
 
-// Daily limits, never below 1.
-struct DailyLimits {
-    int follows = 1000;
-    int unfollows = 1000;
-    int likes = 1000;
-};
-
-// A limit field's value as it must stand: below 1 (an empty field reads as 0)
-// becomes 1.
-int ClampLimit(int value);
-
-// The font colour of grid cell (`row`, `column`) in a grid of `rowCount` rows
-// (header and totals included) holding `text`; nullopt keeps the grid's own.
-std::optional<Rgb> CountCellColour(int row, int column, int rowCount, std::string_view text,
-                                   const DailyLimits& limits);
+// The font colour of the `count` of `kind` in a row of kind `row`; nullopt
+// keeps the grid's own. Only day rows are painted: grey for no action, red
+// above the kind's limit.
+std::optional<Rgb> CountCellColour(EventRowKind row, ActionKind kind, std::int64_t count, const DailyLimits& limits);
 
 }  // namespace marlox

@@ -12,32 +12,46 @@ bool InPeriod(TDateTime date, const Period& period) {
 }
 
 bool IsEmptyDay(const TDayEvents& day) {
-    return day.countAdd == 0 && day.countDel == 0 && day.countLike == 0;
+    return std::all_of(kActionKinds.begin(), kActionKinds.end(),
+                       [&day](const ActionKindInfo& kind) { return day.*kind.dayCount == 0; });
 }
 
 }  // namespace
 
+std::string ColumnCaption(int column) {
+    if (column == 0) return "Дата";
+    const std::optional<ActionKind> kind = KindOfColumn(column);
+    return kind ? std::string(Describe(*kind).caption) : std::string();
+}
+
+std::optional<ActionKind> KindOfColumn(int column) {
+    if (column < 1 || column >= kEventColumnCount) return std::nullopt;
+    return kActionKinds[static_cast<std::size_t>(column - 1)].kind;
+}
+
+std::string CellText(const EventRow& row, int column) {
+    if (row.kind == EventRowKind::Header) return ColumnCaption(column);
+    if (column == 0) return row.kind == EventRowKind::Totals ? "Итого" : row.date;
+    const std::optional<ActionKind> kind = KindOfColumn(column);
+    return kind ? std::to_string(row.counts[IndexOf(*kind)]) : std::string();
+}
+
 EventTable BuildEventTable(const TAccounts& account, const EventTableOptions& options, const DateFormat& format) {
     EventTable table;
-    table.header = {"Дата", "Подписки", "Отписки", "Лайки"};
-
-    // 64-bit sums: 2000 days of 32-bit counts cannot overflow them.
-    std::int64_t totalAdd = 0, totalDel = 0, totalLike = 0;
-
-    // An account never holds more than kMaxDays records, whatever DateCount says.
+    // An account never holds more than kMaxDays records, whatever DateCount
+    // says; 64-bit sums of 2000 days of 32-bit counts cannot overflow.
     const int last = std::min<int>(account.DateCount, kMaxDays - 1);
     for (int index = last; index >= 0; --index) {
         const TDayEvents& day = account.Day(index);
         if (options.hideEmptyDays && IsEmptyDay(day)) continue;
         if (!InPeriod(day.date, options.period)) continue;
-        totalAdd += day.countAdd;
-        totalDel += day.countDel;
-        totalLike += day.countLike;
-        table.days.push_back({format.FormatDate(day.date), std::to_string(day.countAdd),
-                              std::to_string(day.countDel), std::to_string(day.countLike)});
+        EventRow row{EventRowKind::Day, format.FormatDate(day.date), {}};
+        for (const ActionKindInfo& kind : kActionKinds) {
+            row.counts[IndexOf(kind.kind)] = day.*kind.dayCount;
+            table.totals.counts[IndexOf(kind.kind)] += day.*kind.dayCount;
+        }
+        table.days.push_back(std::move(row));
     }
-
-    table.totals = {"Итого", std::to_string(totalAdd), std::to_string(totalDel), std::to_string(totalLike)};
     return table;
 }
 

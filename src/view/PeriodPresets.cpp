@@ -1,30 +1,8 @@
 #include "view/PeriodPresets.h"
 
-#include <array>
-#include <cstddef>
-
 namespace marlox {
 
 namespace {
-
-struct PresetLook {
-    const char* caption;
-    int trailingBlanks;
-    int imageIndex;
-};
-
-// Captions are padded so the buttons' icons line up in the "Период" box.
-constexpr std::array<PresetLook, kPresetCount> kPresets{{
-    {"Сегодня", 20, 5},
-    {"Вчера", 24, 6},
-    {"Эта неделя", 15, 7},
-    {"Прошлая неделя", 6, 7},
-    {"Этот месяц", 15, 8},
-    {"Прошлый месяц", 8, 8},
-    {"Выбраный диапазон", 0, 9},
-}};
-
-bool IsPresetTag(int tag) { return tag >= 0 && tag < kPresetCount; }
 
 Period Days(std::int64_t first, std::int64_t last) {
     return {static_cast<TDateTime>(first), static_cast<TDateTime>(last)};
@@ -66,17 +44,6 @@ std::optional<Period> PresetPeriod(int tag, TDateTime today) {
             // The custom range, and any tag no button carries, leave the dates alone.
             return std::nullopt;
     }
-}
-
-std::string PresetCaption(int tag) {
-    if (!IsPresetTag(tag)) return {};
-    const PresetLook& look = kPresets[static_cast<std::size_t>(tag)];
-    return std::string(look.caption) + std::string(static_cast<std::size_t>(look.trailingBlanks), ' ');
-}
-
-int PresetImageIndex(int tag) {
-    if (!IsPresetTag(tag)) return -1;
-    return kPresets[static_cast<std::size_t>(tag)].imageIndex;
 }
 
 }  // namespace marlox

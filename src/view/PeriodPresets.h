@@ -2,7 +2,6 @@
 // The seven period presets of the "Период" box.
 
 #include <optional>
-#include <string>
 
 #include "accounts/TDateTime.h"
 #include "view/EventTable.h"
@@ -15,10 +14,5 @@ inline constexpr int kPresetCustomRange = 6;  // "Выбраный диапаз�
 // The period a preset gives on the calendar day `today`; nullopt for the
 // custom range, which changes no date.
 std::optional<Period> PresetPeriod(int tag, TDateTime today);
-
-// The button caption of a preset, padded with trailing blanks as shown.
-std::string PresetCaption(int tag);
-// Index of the preset's icon in the main window's image list.
-int PresetImageIndex(int tag);
 
 }  // namespace marlox

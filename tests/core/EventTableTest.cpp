@@ -1,5 +1,3 @@
-#include "view/EventTable.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "view/EventTable.h"
 
 namespace marlox {
 namespace {
@@ -41,9 +41,17 @@ EventTableOptions Options(TDateTime begin, TDateTime end, bool hideEmptyDays = t
     return {{begin, end}, hideEmptyDays};
 }
 
+// A row as the grid shows it.
+using Cells = std::vector<std::string>;
+Cells Texts(const EventRow& row) {
+    Cells cells;
+    for (int column = 0; column < kEventColumnCount; ++column) cells.push_back(CellText(row, column));
+    return cells;
+}
+
 std::vector<std::string> DatesShown(const EventTable& table) {
     std::vector<std::string> dates;
-    for (const EventRow& row : table.days) dates.push_back(row[0]);
+    for (const EventRow& row : table.days) dates.push_back(CellText(row, 0));
     return dates;
 }
 
@@ -52,12 +60,14 @@ TEST(EventTableTest, RowsRunFromTheLastRecordWithTotalsOfTheRowsShown) {
 
     const EventTable table = BuildEventTable(account, Options(June(1), June(30)), Format());
 
-    EXPECT_EQ(table.header, (EventRow{"Дата", "Подписки", "Отписки", "Лайки"}));
+    EXPECT_EQ(Texts(table.header), (Cells{"Дата", "Подписки", "Отписки", "Лайки"}));
     ASSERT_EQ(table.days.size(), 3u);
-    EXPECT_EQ(table.days[0], (EventRow{"16.06.2016", "1", "5", "9"}));
-    EXPECT_EQ(table.days[1], (EventRow{"15.06.2016", "7", "2", "0"}));
-    EXPECT_EQ(table.days[2], (EventRow{"14.06.2016", "3", "0", "12"}));
-    EXPECT_EQ(table.totals, (EventRow{"Итого", "11", "7", "21"}));
+    EXPECT_EQ(table.days[0], (EventRow{EventRowKind::Day, "16.06.2016", {1, 5, 9}}));
+    EXPECT_EQ(table.days[1], (EventRow{EventRowKind::Day, "15.06.2016", {7, 2, 0}}));
+    EXPECT_EQ(table.days[2], (EventRow{EventRowKind::Day, "14.06.2016", {3, 0, 12}}));
+    EXPECT_EQ(table.totals, (EventRow{EventRowKind::Totals, "", {11, 7, 21}}));
+    EXPECT_EQ(Texts(table.days[0]), (Cells{"16.06.2016", "1", "5", "9"}));
+    EXPECT_EQ(Texts(table.totals), (Cells{"Итого", "11", "7", "21"}));
 }
 
 TEST(EventTableTest, RecordsKeepTheirOrderEvenWhenALaterOneCarriesAnEarlierDate) {
@@ -89,19 +99,26 @@ TEST_P(EventTablePeriodTest, ShowsExactlyTheDaysOfTheClosedRange) {
     const EventTable table = BuildEventTable(account, Options(GetParam().begin, GetParam().end), Format());
 
     EXPECT_EQ(DatesShown(table), GetParam().shown);
-    EXPECT_EQ(table.totals, (EventRow{"Итого", GetParam().totalAdds, "0", "0"}));
+    EXPECT_EQ(Texts(table.totals), (Cells{"Итого", GetParam().totalAdds, "0", "0"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Periods, EventTablePeriodTest,
-    ::testing::Values(
-        PeriodCase{"FirstAndLastDayShownNeighboursNot", June(9), June(12), {"12.06.2016", "11.06.2016", "10.06.2016", "09.06.2016"}, "42"},
-        PeriodCase{"SingleDay", June(11), June(11), {"11.06.2016"}, "11"},
-        PeriodCase{"TimesOfDayPlayNoPart", June(9) + 0.99, June(10) + 0.01, {"10.06.2016", "09.06.2016"}, "19"},
-        PeriodCase{"BeginAfterEndShowsOnlyZeroTotals", June(12), June(9), {}, "0"},
-        PeriodCase{"PeriodWithoutRecords", June(20), June(25), {}, "0"},
-        PeriodCase{"PeriodCoveringAll", June(1), June(30),
-                   {"13.06.2016", "12.06.2016", "11.06.2016", "10.06.2016", "09.06.2016", "08.06.2016"}, "63"}),
+    ::testing::Values(PeriodCase{"FirstAndLastDayShownNeighboursNot",
+                                 June(9),
+                                 June(12),
+                                 {"12.06.2016", "11.06.2016", "10.06.2016", "09.06.2016"},
+                                 "42"},
+                      PeriodCase{"SingleDay", June(11), June(11), {"11.06.2016"}, "11"},
+                      PeriodCase{
+                          "TimesOfDayPlayNoPart", June(9) + 0.99, June(10) + 0.01, {"10.06.2016", "09.06.2016"}, "19"},
+                      PeriodCase{"BeginAfterEndShowsOnlyZeroTotals", June(12), June(9), {}, "0"},
+                      PeriodCase{"PeriodWithoutRecords", June(20), June(25), {}, "0"},
+                      PeriodCase{"PeriodCoveringAll",
+                                 June(1),
+                                 June(30),
+                                 {"13.06.2016", "12.06.2016", "11.06.2016", "10.06.2016", "09.06.2016", "08.06.2016"},
+                                 "63"}),
     [](const ::testing::TestParamInfo<PeriodCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct FilterCase {
@@ -121,7 +138,7 @@ TEST_P(EventTableFilterTest, DaysWithoutActionsFollowTheFilter) {
     const EventTable table = BuildEventTable(account, Options(June(1), June(30), GetParam().hideEmptyDays), Format());
 
     EXPECT_EQ(DatesShown(table), GetParam().shown);
-    EXPECT_EQ(table.totals, (EventRow{"Итого", "0", "1", "4"}));
+    EXPECT_EQ(Texts(table.totals), (Cells{"Итого", "0", "1", "4"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,7 +153,7 @@ TEST(EventTableTest, EmptyDayShownWithTheFilterOffHasZeroCounts) {
     const EventTable table = BuildEventTable(account, Options(June(11), June(11), false), Format());
 
     ASSERT_EQ(table.days.size(), 1u);
-    EXPECT_EQ(table.days[0], (EventRow{"11.06.2016", "0", "0", "0"}));
+    EXPECT_EQ(Texts(table.days[0]), (Cells{"11.06.2016", "0", "0", "0"}));
 }
 
 TEST(EventTableTest, RecordsAfterDateCountAreNotShown) {
@@ -147,7 +164,7 @@ TEST(EventTableTest, RecordsAfterDateCountAreNotShown) {
     const EventTable table = BuildEventTable(account, Options(June(1), June(30)), Format());
 
     EXPECT_EQ(DatesShown(table), (std::vector<std::string>{"11.06.2016", "10.06.2016"}));
-    EXPECT_EQ(table.totals[1], "3");
+    EXPECT_EQ(table.totals.counts[IndexOf(ActionKind::Follow)], 3);
 }
 
 TEST(EventTableTest, TotalsDoNotOverflowThirtyTwoBits) {
@@ -156,7 +173,7 @@ TEST(EventTableTest, TotalsDoNotOverflowThirtyTwoBits) {
 
     const EventTable table = BuildEventTable(account, Options(June(1), June(30)), Format());
 
-    EXPECT_EQ(table.totals, (EventRow{"Итого", "4294967294", "2", "2147483648"}));
+    EXPECT_EQ(Texts(table.totals), (Cells{"Итого", "4294967294", "2", "2147483648"}));
 }
 
 TEST(EventTableTest, DatesUseTheRegionalShortDatePattern) {
@@ -174,7 +191,7 @@ TEST(EventTableTest, AccountNeverReadShowsOnlyZeroTotals) {
     const EventTable table = BuildEventTable(account, Options(June(1), June(30)), Format());
 
     EXPECT_TRUE(table.days.empty());
-    EXPECT_EQ(table.totals, (EventRow{"Итого", "0", "0", "0"}));
+    EXPECT_EQ(Texts(table.totals), (Cells{"Итого", "0", "0", "0"}));
 }
 
 }  // namespace

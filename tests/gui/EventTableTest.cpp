@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
+#include <limits>
 
 #include "DateBridge.h"
 #include "GuiTestSupport.h"
@@ -83,6 +85,29 @@ private slots:
         QCOMPARE(dBegin->date(), before);
         QCOMPARE(dEnd->date(), before);
         QVERIFY(Preset(*window.main, 6)->isChecked());
+    }
+
+    void presetButtonsShowCaptionsPaddedToOneWidth() {
+        AppDataFolder appData;
+        Window window;
+        QVERIFY(ShowWindow(*window.main));
+        const QStringList captions{"Сегодня",    "Вчера",         "Эта неделя",       "Прошлая неделя",
+                                   "Этот месяц", "Прошлый месяц", "Выбраный диапазон"};
+        int narrowest = std::numeric_limits<int>::max(), widest = 0;
+        for (int tag = 0; tag < 7; ++tag) {
+            const QPushButton* button = Preset(*window.main, tag);
+            QCOMPARE(button->text().trimmed(), captions[tag]);
+            QVERIFY2(!button->icon().pixmap(button->iconSize()).isNull(), qPrintable(captions[tag]));
+            const int width = button->fontMetrics().horizontalAdvance(button->text());
+            narrowest = std::min(narrowest, width);
+            widest = std::max(widest, width);
+        }
+        // The blanks after each caption bring it to the width of the longest
+        // in the window's font, so the icons line up; one blank too many or
+        // too few is all rounding may leave.
+        const int blank = Preset(*window.main, 0)->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        QVERIFY2(widest - narrowest < 2 * blank,
+                 qPrintable(QStringLiteral("padded captions from %1 to %2 pixels wide").arg(narrowest).arg(widest)));
     }
 
     void editingTheStartDatePressesCustomRange() {

@@ -11,6 +11,7 @@
 
 #include "AccountListWidget.h"
 #include "GuiTestSupport.h"
+#include "ImageList.h"
 #include "LockEventNotes.h"
 #include "MessageBoxSeam.h"
 #include "limits/BlockFileTable.h"
@@ -73,14 +74,14 @@ private slots:
         // The quick search hides alice; her item is marked all the same.
         Find<QLineEdit>(w, "edAccountSearch")->setText(QStringLiteral("bob"));
         QVERIFY(Item(*window.main, "alice")->isHidden());
-        QCOMPARE(ImageOf(*window.main, "alice"), kAccountImage);
+        QCOMPARE(ImageOf(*window.main, "alice"), ImageList::kAccount);
 
         QSignalSpy finished(window.main->loader(), &LoaderCoordinator::loadFinished);
         window.main->Timer1Timer();
         QTRY_COMPARE(finished.count(), 1);
 
-        QCOMPARE(ImageOf(*window.main, "alice"), kAccountOverLimitImage);
-        QCOMPARE(ImageOf(*window.main, "bob"), kAccountImage);
+        QCOMPARE(ImageOf(*window.main, "alice"), ImageList::kAccountOverLimit);
+        QCOMPARE(ImageOf(*window.main, "bob"), ImageList::kAccount);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.front().kind, MessageBoxSeam::Kind::Warning);
         QCOMPARE(boxes.front().title, QStringLiteral("Превышение лимитов в программе Korvex PRO"));
@@ -98,7 +99,7 @@ private slots:
         QCOMPARE(locks.BlockCount(), 1);
 
         Find<QAction>(w, "N9")->trigger();
-        QCOMPARE(ImageOf(*window.main, "alice"), kAccountImage);
+        QCOMPARE(ImageOf(*window.main, "alice"), ImageList::kAccount);
         QVERIFY(locks[1].state == BlockState::Cancelled);
         window.main->Timer2Timer();
         QVERIFY(locks[1].state == BlockState::Released);
@@ -117,7 +118,7 @@ private slots:
         QSignalSpy finished(window.main->loader(), &LoaderCoordinator::loadFinished);
         window.main->Timer1Timer();
         QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(ImageOf(*window.main, "alice"), kAccountOverLimitImage);
+        QCOMPARE(ImageOf(*window.main, "alice"), ImageList::kAccountOverLimit);
         QCOMPARE(boxes, 0);
         QCOMPARE(window.main->blockFiles().BlockCount(), 0);
     }

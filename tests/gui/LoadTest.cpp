@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(days->rowCount(), 1);
         QCOMPARE(Row(days, 0), (QStringList{DateText(today), "3", "0", "1"}));
         QCOMPARE(Row(Find<QTableView>(w, "gridMainFooter")->model(), 0), (QStringList{"Итого", "3", "0", "1"}));
-        QCOMPARE(window.main->shownTable().totals[1], std::string("3"));
+        QCOMPARE(window.main->shownTable().totals.counts[IndexOf(ActionKind::Follow)], std::int64_t{3});
     }
 
     void nothingLoadsWithoutASelectedAccount() {

@@ -100,11 +100,6 @@ TEST(LimitWarningTest, NameIsShownFromItsCodePage) {
     EXPECT_EQ(decision.warning.text, "Аккаунт Вася - превышен лимит по подпискам.");
 }
 
-TEST(AccountImageTest, MarkedAccountsShowTheWarningImage) {
-    EXPECT_EQ(AccountImage(false), 1);
-    EXPECT_EQ(AccountImage(true), 11);
-}
-
 // ------------------------------------------------------------- decision
 
 // Which day record is looked at: the last one, and only when it is today's.

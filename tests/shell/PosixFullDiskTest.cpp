@@ -91,9 +91,10 @@ TEST(FullDiskTest, ExportLeavesTheOldFileWhole) {
     TempDir dir;
     const auto file = dir.Write("table.txt", "old export\r\n");
     EventTable table;
-    table.header = {"Дата", "Подписки", "Отписки", "Лайки"};
-    for (int day = 1; day <= 28; ++day) table.days.push_back({std::to_string(day) + ".02.2024", "10", "20", "30"});
-    table.totals = {"Итого", "280", "560", "840"};
+    for (int day = 1; day <= 28; ++day) {
+        table.days.push_back({EventRowKind::Day, std::to_string(day) + ".02.2024", {10, 20, 30}});
+    }
+    table.totals.counts = {280, 560, 840};
     const auto codePage = platform::OpenCodePage("UTF-8");
     ASSERT_NE(codePage, nullptr);
 

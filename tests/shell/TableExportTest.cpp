@@ -23,12 +23,10 @@ using marlox::testing::FolderNames;
 
 using marlox::testing::TempDir;
 
-
 EventTable TwoDays() {
     EventTable table;
-    table.header = {"Дата", "Подписки", "Отписки", "Лайки"};
-    table.days = {{"02.03.2024", "120", "0", "45"}, {"01.03.2024", "7", "80", "0"}};
-    table.totals = {"Итого", "127", "80", "45"};
+    table.days = {{EventRowKind::Day, "02.03.2024", {120, 0, 45}}, {EventRowKind::Day, "01.03.2024", {7, 80, 0}}};
+    table.totals.counts = {127, 80, 45};
     return table;
 }
 
@@ -87,7 +85,7 @@ TEST(TableExportTest, TableWithoutDaysWritesNothing) {
     TempDir dir;
     EventTable table = TwoDays();
     table.days.clear();
-    table.totals = {"Итого", "0", "0", "0"};
+    table.totals.counts = {};
     EXPECT_FALSE(HasDaysToExport(table));
     EXPECT_TRUE(HasDaysToExport(TwoDays()));
     const auto page = Open("CP1251");

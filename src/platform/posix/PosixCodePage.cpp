@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/Utf8Codec.h"
 #include "platform/platform.h"
 #include "platform/posix/PosixText.h"
 
@@ -16,73 +17,6 @@ namespace marlox::platform {
 namespace posix {
 
 namespace {
-
-constexpr char32_t kReplacementChar = 0xFFFD;
-
-bool IsScalarValue(char32_t ch) { return ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF); }
-
-void AppendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
-// One character at `p` (`n` > 0 bytes available); returns the bytes it took.
-// An ill-formed subpart sets `wellFormed` false and takes only the bytes that
-// could still have begun a valid sequence.
-std::size_t DecodeUtf8Char(const unsigned char* p, std::size_t n, char32_t& out, bool& wellFormed) {
-    wellFormed = true;
-    const unsigned char lead = p[0];
-    if (lead < 0x80) {
-        out = lead;
-        return 1;
-    }
-    std::size_t trail = 0;
-    char32_t value = 0;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the first trail byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        trail = 1;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        trail = 2;
-        value = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        trail = 3;
-        value = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        out = kReplacementChar;
-        wellFormed = false;
-        return 1;
-    }
-    for (std::size_t i = 1; i <= trail; ++i) {
-        if (i >= n || p[i] < low || p[i] > high) {
-            out = kReplacementChar;
-            wellFormed = false;
-            return i;
-        }
-        value = (value << 6) | (p[i] & 0x3F);
-        low = 0x80;
-        high = 0xBF;
-    }
-    out = value;
-    return trail + 1;
-}
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -195,36 +129,15 @@ private:
 
 }  // namespace
 
-std::string SanitizeUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        char32_t ch = 0;
-        bool wellFormed = true;
-        const std::size_t taken = DecodeUtf8Char(p + i, bytes.size() - i, ch, wellFormed);
-        if (wellFormed) {
-            out.append(bytes.substr(i, taken));
-        } else {
-            AppendUtf8(out, kReplacementChar);
-        }
-        i += taken;
-    }
-    return out;
-}
-
 std::string FromUtf8(std::string_view utf8, const CodePage& codePage) {
     std::string out;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        char32_t ch = 0;
-        bool wellFormed = true;
-        const std::size_t taken = DecodeUtf8Char(p + i, utf8.size() - i, ch, wellFormed);
-        std::string bytes = wellFormed ? codePage.EncodeChar(ch) : std::string();
+        const Utf8Char ch = DecodeUtf8Char(p + i, utf8.size() - i);
+        std::string bytes = ch.wellFormed ? codePage.EncodeChar(ch.value) : std::string();
         out += bytes.empty() ? codePage.DefaultChar() : bytes;
-        i += taken;
+        i += ch.length;
     }
     return out;
 }

@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Utf8Codec.h"
 #include "platform/platform.h"
 
 namespace marlox::platform::posix {
 
 // Bytes as valid UTF-8; each maximal ill-formed subpart becomes one U+FFFD.
-std::string SanitizeUtf8(std::string_view bytes);
+using platform::SanitizeUtf8;
 
 // UTF-8 text in `codePage`; what the code page lacks, and what is no valid
 // UTF-8, becomes its default character.
