@@ -106,9 +106,10 @@ private slots:
         std::filesystem::create_directories(appData.SettingsFile());
         window.main.reset();
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.front(), QStringLiteral("Unable to write to ") +
-                                     QString::fromStdString(appData.SettingsFile().string()) + QStringLiteral(": ") +
-                                     QString::fromStdString(platform::ErrorText(std::make_error_code(std::errc::is_a_directory))));
+        QCOMPARE(errors.front(),
+                 QStringLiteral("Unable to write to ") + QString::fromStdString(appData.SettingsFile().string()) +
+                     QStringLiteral(": ") +
+                     QString::fromStdString(platform::ErrorText(std::make_error_code(std::errc::is_a_directory))));
     }
 };
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "limits/BlockFileTable.h"
-#include "platform/platform.h"
 #include "limits/LimitTestSupport.h"
+#include "platform/platform.h"
 #include "support/CaseName.h"
 #include "support/TempDir.h"
 

@@ -1,8 +1,11 @@
 // The arguments from the UTF-16 command line rather than the C runtime's
 // ANSI `argv`.
 
+// windows.h first: the shell's headers build on it.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 #include "platform/platform.h"
 #include "platform/win32/Win32Text.h"

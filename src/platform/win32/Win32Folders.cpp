@@ -2,10 +2,12 @@
 
 // platform.h comes before the shell's header: the shell defines CSIDL_APPDATA
 // as a macro, which would otherwise rewrite our own constant of that name.
+// clang-format off
 #include "platform/platform.h"
 
 #include <windows.h>
 #include <shlobj.h>
+// clang-format on
 
 #include "platform/win32/Win32Text.h"
 
@@ -38,8 +40,8 @@ bool LinkLeadsToFolder(const std::filesystem::path& path) {
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (target == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool isFolder = GetFileInformationByHandle(target, &info) != 0 &&
-                          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool isFolder =
+        GetFileInformationByHandle(target, &info) != 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     CloseHandle(target);
     return isFolder;
 }
