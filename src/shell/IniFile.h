@@ -11,8 +11,9 @@
 
 namespace marlox {
 
-// A write the system refused; what() is "Unable to write to <file>: <reason>",
-// and code() says why, so a caller can tell a full disk from a missing folder.
+// A write the system refused; what() is the program's fixed "Unable to write
+// to <file>", and code() keeps why, so a caller can tell a full disk from a
+// missing folder.
 class ProfileWriteError : public std::runtime_error {
 public:
     ProfileWriteError(const std::filesystem::path& file, const std::error_code& error);

@@ -107,9 +107,7 @@ private slots:
         window.main.reset();
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.front(),
-                 QStringLiteral("Unable to write to ") + QString::fromStdString(appData.SettingsFile().string()) +
-                     QStringLiteral(": ") +
-                     QString::fromStdString(platform::ErrorText(std::make_error_code(std::errc::is_a_directory))));
+                 QStringLiteral("Unable to write to ") + QString::fromStdString(appData.SettingsFile().string()));
     }
 };
 

@@ -76,7 +76,7 @@ TEST(FullDiskTest, SettingsSaveStopsAtTheRefusedKeyAndKeepsTheOnesBefore) {
     }
     const std::error_code fileTooLarge(EFBIG, std::system_category());
     EXPECT_EQ(code, fileTooLarge);
-    EXPECT_EQ(message, "Unable to write to " + platform::PathToUtf8(file) + ": " + platform::ErrorText(fileTooLarge));
+    EXPECT_EQ(message, "Unable to write to " + platform::PathToUtf8(file));
     EXPECT_EQ(FileBytes(file), "[Limits]\nAdd=250\nDel=300\nLike=1200\n");
 
     Settings expected = Settings::Defaults();

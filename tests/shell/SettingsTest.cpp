@@ -226,8 +226,7 @@ TEST(SettingsTest, RefusedSaveNamesTheFile) {
     } catch (const ProfileWriteError& error) {
         // The system's own code: Windows' differs from POSIX's errno.
         EXPECT_TRUE(error.code());
-        EXPECT_EQ(std::string(error.what()),
-                  "Unable to write to " + platform::PathToUtf8(file) + ": " + platform::ErrorText(error.code()));
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + platform::PathToUtf8(file));
     }
     EXPECT_FALSE(std::filesystem::exists(file));
 }
