@@ -302,17 +302,18 @@ void TfMain::saveSettings() {
 // ------------------------------------------------------------------ limit watch
 
 void TfMain::CheckLimit(int AccID) {
-    const LimitWatchHooks hooks{
-        [this] {
-            return LimitCheckOptions{.showMessage = ui->cbLimitShowMsg->isChecked(),
-                                     .stopTask = ui->cbLimitStop->isChecked()};
-        },
-        // Owned by no window of ours, so it stands above everything.
-        [](const LimitWarning& warning) {
-            MessageBoxSeam::Show(nullptr, {MessageBoxSeam::Kind::Warning, QString::fromStdString(warning.caption),
-                                           QString::fromStdString(warning.text), true});
-        },
-        [this] { RefreshAccIcons(); }};
+    LimitWatchHooks hooks;
+    hooks.options = [this] {
+        return LimitCheckOptions{.showMessage = ui->cbLimitShowMsg->isChecked(),
+                                 .stopTask = ui->cbLimitStop->isChecked()};
+    };
+    // Owned by no window of ours, so it stands above everything.
+    hooks.showWarning = [](const LimitWarning& warning) {
+        MessageBoxSeam::Show(nullptr, {MessageBoxSeam::Kind::Warning, QString::fromStdString(warning.caption),
+                                       QString::fromStdString(warning.text), true});
+    };
+    hooks.refreshIcons = [this] { RefreshAccIcons(); };
+    hooks.lockEvents = [this](const std::vector<BlockEvent>& events) { lockNotes_->show(events); };
     limitWatch_.CheckLimit(AccID, limits(), hooks);
 }
 

@@ -1,5 +1,6 @@
 // The limit watch as the window runs it: the mark on the account's item, the
-// warning box, the log lock, "Сбросить все ошибки" and the lock timer.
+// warning box, the log lock and its note, "Сбросить все ошибки" and the lock
+// timer.
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ int ImageOf(TfMain& window, const char* caption) {
     return item ? AccountListWidget::itemImage(item) : -1;
 }
 
+const QString kHeldUntilOne = QStringLiteral("Задача остановлена: лог удерживается до 12:01:00");
+
 }  // namespace
 
 class LimitAlertTest : public QObject {
@@ -63,8 +66,18 @@ private slots:
         window.main->setClock([today] { return today + EncodeTime(12, 0, 0); });
         QVERIFY(ShowWindow(*window.main));
         QWidget* w = window.main.get();
+        const BlockFileTable& locks = window.main->blockFiles();
         QList<MessageBoxSeam::Box> boxes;
-        MessageBoxSeam::SetHandler([&](QWidget*, const MessageBoxSeam::Box& box) { boxes.append(box); });
+        bool lockedBeforeTheBox = false, markedBeforeTheBox = false;
+        QString noteBeforeTheBox;
+        MessageBoxSeam::SetHandler([&](QWidget*, const MessageBoxSeam::Box& box) {
+            // The box waits for a user who may be away: the task is stopped already.
+            lockedBeforeTheBox = locks.BlockCount() == 1 && locks[1].state == BlockState::Held &&
+                                 locks[1].FilePath == appData.AccountsDir() / "alice" / "Log.txt";
+            markedBeforeTheBox = ImageOf(*window.main, "alice") == kAccountOverLimitImage;
+            noteBeforeTheBox = Item(*window.main, "alice")->toolTip();
+            boxes.append(box);
+        });
 
         Find<QSpinBox>(w, "se1")->setValue(2);
         Find<QCheckBox>(w, "cbLimitShowMsg")->setChecked(true);
@@ -86,10 +99,10 @@ private slots:
         QCOMPARE(boxes.front().title, QStringLiteral("Превышение лимитов в программе Korvex PRO"));
         QCOMPARE(boxes.front().text, QStringLiteral("Аккаунт alice - превышен лимит по подпискам."));
         QVERIFY(boxes.front().topMost);
-        const BlockFileTable& locks = window.main->blockFiles();
+        QVERIFY2(lockedBeforeTheBox, "the log was not held before the box");
+        QVERIFY2(markedBeforeTheBox, "the mark waited for the box");
+        QCOMPARE(noteBeforeTheBox, kHeldUntilOne);
         QCOMPARE(locks.BlockCount(), 1);
-        QVERIFY(locks[1].FilePath == appData.AccountsDir() / "alice" / "Log.txt");
-        QVERIFY(locks[1].state == BlockState::Pending);
 
         // Still over the limit: no second box, no second lock.
         window.main->Timer1Timer();
@@ -97,11 +110,57 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(locks.BlockCount(), 1);
 
+        // The reset clears the mark; a log held already stays held for its minute.
         Find<QAction>(w, "N9")->trigger();
         QCOMPARE(ImageOf(*window.main, "alice"), kAccountImage);
-        QVERIFY(locks[1].state == BlockState::Cancelled);
+        QVERIFY(locks[1].state == BlockState::Held);
+        window.main->Timer2Timer();
+        QVERIFY(locks[1].state == BlockState::Held);
+        QCOMPARE(Item(*window.main, "alice")->toolTip(), kHeldUntilOne);
+        window.main->setClock([today] { return today + EncodeTime(12, 1, 1); });
         window.main->Timer2Timer();
         QVERIFY(locks[1].state == BlockState::Released);
+        QCOMPARE(Item(*window.main, "alice")->toolTip(), QString());
+    }
+
+    void aPendingLockIsCancelledByTheReset() {
+        AppDataFolder appData;
+        appData.AddAccount("alice", "");
+        Window window;
+        const int alice = window.accounts.getAccIdByName("alice", platform::SystemCodePage());
+        window.main->blockFiles().Add(appData.AccountsDir() / "alice" / "Log.txt", SystemClock()(), alice);
+        Find<QAction>(window.main.get(), "N9")->trigger();
+        QVERIFY(window.main->blockFiles()[1].state == BlockState::Cancelled);
+        window.main->Timer2Timer();
+        QVERIFY(window.main->blockFiles()[1].state == BlockState::Released);
+        QCOMPARE(Item(*window.main, "alice")->toolTip(), QString());
+    }
+
+    void aLogHeldAtTheTickIsNotedUntilReleasedAndReplacesAFailure() {
+        const TDateTime noon = Today() + EncodeTime(12, 0, 0);
+        AppDataFolder appData;
+        appData.AddAccount("alice", nullptr);  // no Log.txt yet
+        appData.AddAccount("bob", "");
+        Window window;
+        window.main->setClock([noon] { return noon; });
+        const int alice = window.accounts.getAccIdByName("alice", platform::SystemCodePage());
+        window.main->blockFiles().Add(appData.AccountsDir() / "alice" / "Log.txt", noon, alice);
+
+        window.main->Timer2Timer();
+        QVERIFY(Item(*window.main, "alice")->toolTip().startsWith(QStringLiteral("Не удаётся")));
+        appData.AppendToLog("alice", "");
+        window.main->setClock([noon] { return noon + EncodeTime(0, 0, 5); });
+        window.main->Timer2Timer();
+        QCOMPARE(Item(*window.main, "alice")->toolTip(), kHeldUntilOne);
+        QCOMPARE(window.main->lockNotes().noteFor(alice), kHeldUntilOne);
+        QCOMPARE(Item(*window.main, "bob")->toolTip(), QString());
+
+        window.main->setClock([noon] { return noon + EncodeTime(0, 1, 0); });
+        window.main->Timer2Timer();  // a minute exactly: still held
+        QCOMPARE(Item(*window.main, "alice")->toolTip(), kHeldUntilOne);
+        window.main->setClock([noon] { return noon + EncodeTime(0, 1, 5); });
+        window.main->Timer2Timer();
+        QCOMPARE(Item(*window.main, "alice")->toolTip(), QString());
     }
 
     void optionsOffStillMark() {
