@@ -1,12 +1,14 @@
 // The limit watch as the window runs it: the mark on the account's item, the
-// warning box, the log lock and its note, "Сбросить все ошибки" and the lock
-// timer.
+// warning box, the log lock and its note, "Сбросить все ошибки", the lock
+// timer, and the tray's notification and tooltip.
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +16,7 @@
 #include "GuiTestSupport.h"
 #include "LockEventNotes.h"
 #include "MessageBoxSeam.h"
+#include "TrayController.h"
 #include "limits/BlockFileTable.h"
 #include "limits/LimitCheck.h"
 #include "loader/LoaderCoordinator.h"
@@ -40,6 +43,8 @@ int ImageOf(TfMain& window, const char* caption) {
     const QListWidgetItem* item = Item(window, caption);
     return item ? AccountListWidget::itemImage(item) : -1;
 }
+
+QString TrayTip(TfMain& window) { return window.tray()->icon()->toolTip(); }
 
 const QString kHeldUntilOne = QStringLiteral("Задача остановлена: лог удерживается до 12:01:00");
 
@@ -103,6 +108,7 @@ private slots:
         QVERIFY2(markedBeforeTheBox, "the mark waited for the box");
         QCOMPARE(noteBeforeTheBox, kHeldUntilOne);
         QCOMPARE(locks.BlockCount(), 1);
+        QCOMPARE(TrayTip(*window.main), QStringLiteral("Marlox\nПревышен лимит: 1"));
 
         // Still over the limit: no second box, no second lock.
         window.main->Timer1Timer();
@@ -113,6 +119,7 @@ private slots:
         // The reset clears the mark; a log held already stays held for its minute.
         Find<QAction>(w, "N9")->trigger();
         QCOMPARE(ImageOf(*window.main, "alice"), kAccountImage);
+        QCOMPARE(TrayTip(*window.main), QStringLiteral("Marlox"));
         QVERIFY(locks[1].state == BlockState::Held);
         window.main->Timer2Timer();
         QVERIFY(locks[1].state == BlockState::Held);
@@ -161,6 +168,63 @@ private slots:
         window.main->setClock([noon] { return noon + EncodeTime(0, 1, 5); });
         window.main->Timer2Timer();
         QCOMPARE(Item(*window.main, "alice")->toolTip(), QString());
+    }
+
+    void anAlertWhileInTheTrayIsNotifiedAndItsClickLeadsToTheAccount() {
+        const TDateTime today = Today();
+        AppDataFolder appData;
+        appData.AddAccount("alice", BusyMorning(today));
+        appData.AddAccount("bob", BusyMorning(today));
+        Window window;
+        window.main->setClock([today] { return today + EncodeTime(12, 0, 0); });
+        QVERIFY(ShowWindow(*window.main));
+        QWidget* w = window.main.get();
+        TrayController* tray = window.main->tray();
+        tray->setTrayShown([] { return true; });
+        QList<QStringList> notices;
+        tray->setNotifier([&](const QString& title, const QString& text) { notices.append({title, text}); });
+        QList<MessageBoxSeam::Box> boxes;
+        qsizetype noticesBeforeTheBox = -1;
+        MessageBoxSeam::SetHandler([&](QWidget*, const MessageBoxSeam::Box& box) {
+            noticesBeforeTheBox = notices.size();
+            boxes.append(box);
+        });
+        Find<QSpinBox>(w, "se1")->setValue(2);
+        Find<QCheckBox>(w, "cbLimitShowMsg")->setChecked(true);
+        QSignalSpy finished(window.main->loader(), &LoaderCoordinator::loadFinished);
+
+        // On screen: the box alone.
+        Item(*window.main, "alice")->setCheckState(Qt::Checked);
+        window.main->Timer1Timer();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(notices.isEmpty());
+
+        // Away in the tray: the notification, then the box as before.
+        Item(*window.main, "alice")->setCheckState(Qt::Unchecked);
+        Item(*window.main, "bob")->setCheckState(Qt::Checked);
+        Find<QLineEdit>(w, "edAccountSearch")->setText(QStringLiteral("alice"));  // hides bob
+        window.main->showMinimized();
+        QTRY_VERIFY(!window.main->isVisible());
+        window.main->Timer1Timer();
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.front(), (QStringList{QStringLiteral("Превышение лимитов в программе Korvex PRO"),
+                                               QStringLiteral("Аккаунт bob - превышен лимит по подпискам.")}));
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(noticesBeforeTheBox, 1);
+        QCOMPARE(boxes.back().title, notices.front()[0]);
+        QCOMPARE(boxes.back().text, notices.front()[1]);
+        QCOMPARE(TrayTip(*window.main), QStringLiteral("Marlox\nПревышен лимит: 2"));
+
+        emit tray->icon()->messageClicked();
+        QVERIFY(window.main->isVisible());
+        QVERIFY(!window.main->isMinimized());
+        AccountListWidget* list = Find<AccountListWidget>(w, "lbAccounts");
+        QCOMPARE(list->selectedAccount(), Item(*window.main, "bob"));
+        QVERIFY(!Item(*window.main, "bob")->isHidden());
+        QTRY_COMPARE(finished.count(), 3);
+        QCOMPARE(Find<QLabel>(w, "pMainTop")->text(), QStringLiteral("События bob"));
     }
 
     void optionsOffStillMark() {
