@@ -152,8 +152,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // The value of `key` in `section` of `file`, cut to `maxChars` UTF-16 units;
 // `defaultValue` when the file, the section or the key is missing, and when
 // the file cannot be read. Throws nothing.
-std::string ReadPrivateProfileText(const std::filesystem::path& file, std::string_view section,
-                                   std::string_view key, std::string_view defaultValue, std::size_t maxChars);
+std::string ReadPrivateProfileText(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                                   std::string_view defaultValue, std::size_t maxChars);
 
 // Sets `key` of `section` to `value`, adding the section or the key at its end
 // when missing. The file is replaced atomically (WriteFileAtomically), and
@@ -170,6 +170,26 @@ bool WritePrivateProfileText(const std::filesystem::path& file, std::string_view
 // The FileVersion string of an executable's version information; empty when
 // there is none or the file cannot be read. Throws nothing.
 std::string GetFileVersionString(const std::filesystem::path& fileName);
+
+// ---------------------------------------------------------------- ending
+
+// Requests from outside to end the program, which it should answer by
+// closing as its own "Выход" does: SIGTERM (logout, shutdown), SIGINT and
+// SIGHUP on POSIX; Ctrl+C, Ctrl+Break, the console's closing, logoff and
+// shutdown where the program has a console on Windows.
+class EndRequests {
+public:
+    virtual ~EndRequests() = default;
+    // Whether a request came since the last call. Safe on the thread that
+    // made the object; throws nothing.
+    virtual bool Take() = 0;
+};
+// From now on those requests no longer end the program at once but are
+// kept for Take, until the returned object is destroyed and the system's
+// handling is back. One at a time: a second while the first lives is a
+// fault of the program (std::logic_error). Throws std::system_error when
+// the system refuses the handlers.
+std::unique_ptr<EndRequests> CatchEndRequests();
 
 // ---------------------------------------------------------------- errors
 
