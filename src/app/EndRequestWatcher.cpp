@@ -1,5 +1,8 @@
 #include "EndRequestWatcher.h"
 
+#include <QtGlobal>
+#include <system_error>
+
 namespace marlox {
 
 namespace {
@@ -9,7 +12,13 @@ constexpr int kPollMs = 200;
 
 }  // namespace
 
-EndRequestWatcher::EndRequestWatcher(QObject* parent) : QObject(parent), requests_(platform::CatchEndRequests()) {
+EndRequestWatcher::EndRequestWatcher(QObject* parent) : QObject(parent) {
+    try {
+        requests_ = platform::CatchEndRequests();
+    } catch (const std::system_error& error) {
+        qWarning("Marlox: the program's end requests are not caught: %s", error.what());
+        return;
+    }
     connect(&poll_, &QTimer::timeout, this, &EndRequestWatcher::poll);
     poll_.start(kPollMs);
 }

@@ -16,7 +16,8 @@ class EndRequestWatcher : public QObject {
     Q_OBJECT
 public:
     // Catches the requests from now on, for as long as the watcher lives.
-    // Throws std::system_error when the system refuses.
+    // Should the system refuse, the program runs on as it would without the
+    // watcher (a request ends it at once) and says why on stderr.
     explicit EndRequestWatcher(QObject* parent = nullptr);
 
 signals:

@@ -1,7 +1,8 @@
 #pragma once
 // CheckLimit and "Сбросить все ошибки" carried out on the account table and
 // the lock table. The window supplies the parts that are its own through
-// hooks: the check boxes, the warning box and the account icons.
+// hooks: the check boxes, the warning box, the account icons and the lock's
+// notes.
 
 #include <functional>
 #include <set>

@@ -1,8 +1,9 @@
 // What only the POSIX side of the platform layer does: the stand-in for the
-// shell's application-data folder, reading the C library's date formats, and
-// its own UTF-8 checking.
+// shell's application-data folder, reading the C library's date formats, its
+// own UTF-8 checking, and catching the signals that end the program.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -91,20 +93,20 @@ TEST_P(StrftimePatternTest, MapsToDayMonthYearPattern) {
     EXPECT_EQ(posix::PatternFromStrftime(GetParam().strftime), GetParam().pattern);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, StrftimePatternTest,
-    ::testing::Values(PatternCase{"%d.%m.%Y", "dd.MM.yyyy"}, PatternCase{"%m/%d/%y", "MM/dd/yy"},
-                      PatternCase{"%D", "MM/dd/yy"}, PatternCase{"%F", "yyyy-MM-dd"},
-                      PatternCase{"%e.%m.%Y", "d.MM.yyyy"}, PatternCase{"%Y-%m-%d", "yyyy-MM-dd"},
-                      PatternCase{"%-d/%-m/%Y", "d/M/yyyy"}, PatternCase{"%Od.%Om.%Y", "dd.MM.yyyy"},
-                      PatternCase{"%d %b %Y", ""},      // month name
-                      PatternCase{"%a %d.%m.%Y", ""},   // week day
-                      PatternCase{"%EY.%m.%d", ""},     // era year
-                      PatternCase{"%d.%m.%Y r.", ""},   // literal letter
-                      PatternCase{"%d.%m", ""},         // no year
-                      PatternCase{"%d.%m.%Y %d", ""},   // day twice
-                      PatternCase{"%d.%m.%", ""},       // cut off
-                      PatternCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Formats, StrftimePatternTest,
+                         ::testing::Values(PatternCase{"%d.%m.%Y", "dd.MM.yyyy"}, PatternCase{"%m/%d/%y", "MM/dd/yy"},
+                                           PatternCase{"%D", "MM/dd/yy"}, PatternCase{"%F", "yyyy-MM-dd"},
+                                           PatternCase{"%e.%m.%Y", "d.MM.yyyy"}, PatternCase{"%Y-%m-%d", "yyyy-MM-dd"},
+                                           PatternCase{"%-d/%-m/%Y", "d/M/yyyy"},
+                                           PatternCase{"%Od.%Om.%Y", "dd.MM.yyyy"},
+                                           PatternCase{"%d %b %Y", ""},     // month name
+                                           PatternCase{"%a %d.%m.%Y", ""},  // week day
+                                           PatternCase{"%EY.%m.%d", ""},    // era year
+                                           PatternCase{"%d.%m.%Y r.", ""},  // literal letter
+                                           PatternCase{"%d.%m", ""},        // no year
+                                           PatternCase{"%d.%m.%Y %d", ""},  // day twice
+                                           PatternCase{"%d.%m.%", ""},      // cut off
+                                           PatternCase{"", ""}));
 
 struct SeparatorCase {
     const char* strftime;
@@ -171,7 +173,11 @@ const std::string kFffd = "\xEF\xBF\xBD";
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, SanitizeUtf8Test,
-    ::testing::Values(SanitizeCase{"Valid", "Ж😀a", "Ж😀a"}, SanitizeCase{"StrayByte", "a\xFF" "b", "a" + kFffd + "b"},
+    ::testing::Values(SanitizeCase{"Valid", "Ж😀a", "Ж😀a"},
+                      SanitizeCase{"StrayByte",
+                                   "a\xFF"
+                                   "b",
+                                   "a" + kFffd + "b"},
                       SanitizeCase{"CutOffAtEnd", "a\xE2\x82", "a" + kFffd},
                       SanitizeCase{"CutOffBeforeAscii", "\xF0\x9F\x98z", kFffd + "z"},
                       SanitizeCase{"Overlong", "\xC0\xAF", kFffd + kFffd},
@@ -205,12 +211,66 @@ TEST(FromUtf8Test, WritesDefaultCharacterForWhatTheCodePageLacks) {
 // ---------------------------------------------------------------- version
 
 TEST(PosixVersionTest, AnExistingFileCarriesTheProgramVersion) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("marlox-version-probe-" + std::to_string(std::random_device{}()));
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("marlox-version-probe-" + std::to_string(std::random_device{}()));
     { std::ofstream(file) << "x"; }
     const std::string version = GetFileVersionString(file);
     std::filesystem::remove(file);
     EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 3) << version;
+}
+
+// ---------------------------------------------------------------- end requests
+
+using SignalHandler = void (*)(int);
+
+SignalHandler CurrentHandler(int signalNumber) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    return current.sa_handler;
+}
+
+// Sets a signal's handling for one test and puts the old one back.
+class ScopedSignalHandling {
+public:
+    ScopedSignalHandling(int signalNumber, SignalHandler handler) : signalNumber_(signalNumber) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigaction(signalNumber, &action, &before_);
+    }
+    ~ScopedSignalHandling() { sigaction(signalNumber_, &before_, nullptr); }
+    ScopedSignalHandling(const ScopedSignalHandling&) = delete;
+    ScopedSignalHandling& operator=(const ScopedSignalHandling&) = delete;
+
+private:
+    int signalNumber_;
+    struct sigaction before_ {};
+};
+
+TEST(EndRequestsTest, EachEndingSignalIsKeptOnceAndTheDefaultsComeBack) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        const ScopedSignalHandling byDefault(signalNumber, SIG_DFL);
+        {
+            const auto requests = CatchEndRequests();
+            EXPECT_FALSE(requests->Take());
+            ASSERT_EQ(raise(signalNumber), 0);  // would end the test without the catch
+            EXPECT_TRUE(requests->Take());
+            EXPECT_FALSE(requests->Take()) << "one request taken twice";
+            EXPECT_THROW(CatchEndRequests(), std::logic_error);
+        }
+        EXPECT_EQ(CurrentHandler(signalNumber), SIG_DFL);
+    }
+}
+
+TEST(EndRequestsTest, ASignalIgnoredByWhoStartedUsStaysIgnored) {
+    const ScopedSignalHandling ignored(SIGHUP, SIG_IGN);
+    {
+        const auto requests = CatchEndRequests();
+        EXPECT_EQ(CurrentHandler(SIGHUP), SIG_IGN);
+        ASSERT_EQ(raise(SIGHUP), 0);
+        EXPECT_FALSE(requests->Take());
+    }
+    EXPECT_EQ(CurrentHandler(SIGHUP), SIG_IGN);
 }
 
 }  // namespace
