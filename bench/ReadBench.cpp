@@ -46,7 +46,8 @@ std::string GenerateLog(std::size_t bytes, std::uint32_t seed, int firstDay) {
 
 std::filesystem::path WriteLog(const std::string& name, const std::string& text) {
     const auto path = std::filesystem::temp_directory_path() / name;
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
     return path;
 }
 
@@ -83,7 +84,8 @@ void BM_ReadAppend(benchmark::State& state) {
     once.FilePath = path;
     reader.Read(0, once);
     const std::string appended = GenerateLog(1u << 20, 2, 5000);
-    std::ofstream(path, std::ios::binary | std::ios::app).write(appended.data(), static_cast<std::streamsize>(appended.size()));
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        .write(appended.data(), static_cast<std::streamsize>(appended.size()));
     for (auto _ : state) {
         TAccounts account = once;
         benchmark::DoNotOptimize(reader.Read(0, account));

@@ -6,9 +6,7 @@ std::filesystem::path AccountsDirFrom(const std::filesystem::path& appData) {
     return appData / "Korvex" / "Accounts" / "";
 }
 
-std::filesystem::path AccountsDir() {
-    return AccountsDirFrom(platform::GetSpecialFolderPath(platform::CSIDL_APPDATA));
-}
+std::filesystem::path AccountsDir() { return AccountsDirFrom(platform::GetSpecialFolderPath(platform::CSIDL_APPDATA)); }
 
 void ListSubdirectories(const std::filesystem::path& dir, std::vector<std::filesystem::path>& list) {
     if (!platform::DirectoryExists(dir)) return;

@@ -39,23 +39,21 @@ void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::
     }
 }
 
-
-
 // Bit i set when byte i of the 16-byte block may start a line end, a zero
 // byte, a keyword ("П", "О" or "Д" in UTF-8) or the header's dashes.
 inline unsigned BlockMask16(const unsigned char* p) {
 #if MARLOX_SCAN_SSE2
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i ends = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-        _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    const __m128i capitals = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(0x9F))),
-                     _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(0x9E)))),
-        _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(0x94))));
+    const __m128i ends =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                     _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    const __m128i capitals = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(0x9F))),
+                                                       _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(0x9E)))),
+                                          _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(0x94))));
     const __m128i words = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xD0))), capitals);
-    const __m128i dashes = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(next, _mm_set1_epi8('-')));
+    const __m128i dashes =
+        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(next, _mm_set1_epi8('-')));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(ends, words), dashes)));
 #else
     unsigned mask = 0;
@@ -80,18 +78,17 @@ void ComputeMasksPortable(const unsigned char* p, std::size_t blocks, std::uint3
 #if MARLOX_SCAN_SSE2 && (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define MARLOX_SCAN_AVX2 1
 // The same masks 32 bytes at a time, on processors that have AVX2.
-__attribute__((target("avx2"))) void ComputeMasksAvx2(const unsigned char* p, std::size_t blocks,
-                                                      std::uint32_t* out) {
+__attribute__((target("avx2"))) void ComputeMasksAvx2(const unsigned char* p, std::size_t blocks, std::uint32_t* out) {
     // Line ends and zero bytes by a table on the low four bits: only 0x00,
     // 0x0A and 0x0D equal their own entry. The same for the second byte of
     // "П", "О" and "Д" (0x9F, 0x9E, 0x94); other entries can equal no byte.
     const __m256i endTable = _mm256_setr_epi8(0x00, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0x0A, -128,
                                               -128, 0x0D, -128, -128, 0x00, -128, -128, -128, -128, -128, -128, -128,
                                               -128, -128, 0x0A, -128, -128, 0x0D, -128, -128);
-    const __m256i capitalTable = _mm256_setr_epi8(
-        1, 2, 3, 4, static_cast<char>(0x94), 6, 7, 8, 9, 10, 11, 12, 13, 14, static_cast<char>(0x9E),
-        static_cast<char>(0x9F), 1, 2, 3, 4, static_cast<char>(0x94), 6, 7, 8, 9, 10, 11, 12, 13, 14,
-        static_cast<char>(0x9E), static_cast<char>(0x9F));
+    const __m256i capitalTable =
+        _mm256_setr_epi8(1, 2, 3, 4, static_cast<char>(0x94), 6, 7, 8, 9, 10, 11, 12, 13, 14, static_cast<char>(0x9E),
+                         static_cast<char>(0x9F), 1, 2, 3, 4, static_cast<char>(0x94), 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                         static_cast<char>(0x9E), static_cast<char>(0x9F));
     const __m256i lowBits = _mm256_set1_epi8(0x0F), dash = _mm256_set1_epi8('-');
     const __m256i lead = _mm256_set1_epi8(static_cast<char>(0xD0));
     for (std::size_t i = 0; i < blocks; ++i, p += 32) {
@@ -102,7 +99,8 @@ __attribute__((target("avx2"))) void ComputeMasksAvx2(const unsigned char* p, st
             _mm256_cmpeq_epi8(_mm256_shuffle_epi8(capitalTable, _mm256_and_si256(next, lowBits)), next);
         const __m256i words = _mm256_and_si256(_mm256_cmpeq_epi8(v, lead), capitals);
         const __m256i dashes = _mm256_and_si256(_mm256_cmpeq_epi8(v, dash), _mm256_cmpeq_epi8(next, dash));
-        out[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(ends, words), dashes)));
+        out[i] =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(ends, words), dashes)));
     }
 }
 #endif
@@ -118,8 +116,6 @@ void ComputeMasks(const unsigned char* p, std::size_t blocks, std::uint32_t* out
 #endif
     ComputeMasksPortable(p, blocks, out);
 }
-
-
 
 }  // namespace scan_detail
 

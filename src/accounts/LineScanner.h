@@ -7,12 +7,12 @@
 // The scanner is fed the log in chunks of any size and gives the same lines
 // whatever the chunk boundaries are.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <bit>
-#include <cstring>
 #include <vector>
 
 namespace marlox {
@@ -93,7 +93,6 @@ public:
     static constexpr unsigned kFollowBit = 2, kUnfollowBit = 4, kLikeBit = 8;
 };
 
-
 // Pieces of the scan shared by the scanner template and its compiled part.
 namespace scan_detail {
 
@@ -121,8 +120,8 @@ inline bool IsClockText(const unsigned char* t, unsigned char separator) {
     // Each digit byte is 0x30..0x39: high nibble 3, and adding 6 keeps it there.
     const bool allDigits = (digits & 0xF0F000F0F000F0F0ull) == 0x3030003030003030ull &&
                            ((digits + 0x0606000606000606ull) & 0xF0F000F0F000F0F0ull) == 0x3030003030003030ull;
-    const std::uint64_t separators = static_cast<std::uint64_t>(separator) << 16 |
-                                     static_cast<std::uint64_t>(separator) << 40;
+    const std::uint64_t separators = static_cast<std::uint64_t>(separator) << 16 | static_cast<std::uint64_t>(separator)
+                                                                                       << 40;
     return allDigits && (word & ~kDigitBytes) == separators;
 }
 
@@ -200,7 +199,6 @@ private:
     std::vector<std::uint32_t> masks_;  // candidate bits of each 32-byte block of the chunk
 };
 
-
 template <class Sink>
 LineScanner<Sink>::LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, Sink& sink, char timeSeparator)
     : sink_(sink),
@@ -236,7 +234,8 @@ inline bool LineScanner<Sink>::EmitFast(const unsigned char* begin, const unsign
             const int sec = (t[6] - '0') * 10 + (t[7] - '0');
             const bool valid = h <= 23 && m <= 59 && sec <= 59;
             if (valid && !facts.header) {
-                return sink_.OnTimedLine(lineIndex_++, lineOffset_, h * 3600 + m * 60 + sec, flags & ~scan_detail::kHeaderFlag);
+                return sink_.OnTimedLine(lineIndex_++, lineOffset_, h * 3600 + m * 60 + sec,
+                                         flags & ~scan_detail::kHeaderFlag);
             }
             facts.bracketed = true;
             facts.timeSeconds = valid ? h * 3600 + m * 60 + sec : LineFacts::kTimeInvalid;

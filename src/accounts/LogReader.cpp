@@ -86,8 +86,8 @@ public:
             }
         }
         if (facts.bracketed) {
-            const int time = facts.timeSeconds == LineFacts::kTimeNotRead ? TimeSeconds(facts.timeText, format_)
-                                                                           : facts.timeSeconds;
+            const int time =
+                facts.timeSeconds == LineFacts::kTimeNotRead ? TimeSeconds(facts.timeText, format_) : facts.timeSeconds;
             if (time < 0) return unfinishedLine || Stop(lineIndex);
             TakeTime(lineIndex, offset, time);
         }
@@ -287,8 +287,8 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
             }
 
             LineScanner<DayCounter> scanner(startLine, startOffset, counter, options_.format.TimeSeparator());
-            const std::size_t bufferSize =
-                static_cast<std::size_t>(std::min<std::uint64_t>(options_.chunkSize, std::max<std::uint64_t>(size - std::min(size, startOffset), 1)));
+            const std::size_t bufferSize = static_cast<std::size_t>(std::min<std::uint64_t>(
+                options_.chunkSize, std::max<std::uint64_t>(size - std::min(size, startOffset), 1)));
             std::vector<unsigned char> buffer(bufferSize + LineScanner<DayCounter>::kScanPadding);
             std::uint64_t offset = startOffset;
             bool complete = true;
@@ -355,7 +355,8 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
                 hadTail && counter.days.size() >= 2 && account.Events.back().startLine == tailLine;
             if (account.DateCount >= 1 && account.resume.reopenLastDay) {
                 account.resume.byteOffset = account.DateCount >= 2 ? counter.PreviousDayOffset() : 0;
-                account.resume.lineIndex = account.DateCount >= 2 ? account.Events[account.Events.size() - 2].startLine : 0;
+                account.resume.lineIndex =
+                    account.DateCount >= 2 ? account.Events[account.Events.size() - 2].startLine : 0;
             } else if (account.DateCount >= 1) {
                 account.resume.byteOffset = counter.CurrentDayOffset();
                 account.resume.lineIndex = account.Events.back().startLine;

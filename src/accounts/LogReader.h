@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include "accounts/AccountTable.h"
 #include "accounts/DateText.h"

@@ -4,8 +4,8 @@
 // would lose something that way is written inside double quotes.
 
 #include <string>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 
 namespace marlox::platform::profile {
 

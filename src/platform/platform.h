@@ -152,8 +152,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // The value of `key` in `section` of `file`, cut to `maxChars` UTF-16 units;
 // `defaultValue` when the file, the section or the key is missing, and when
 // the file cannot be read. Throws nothing.
-std::string ReadPrivateProfileText(const std::filesystem::path& file, std::string_view section,
-                                   std::string_view key, std::string_view defaultValue, std::size_t maxChars);
+std::string ReadPrivateProfileText(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                                   std::string_view defaultValue, std::size_t maxChars);
 
 // Sets `key` of `section` to `value`, adding the section or the key at its end
 // when missing. The file is replaced atomically (WriteFileAtomically), and

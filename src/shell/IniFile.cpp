@@ -6,7 +6,8 @@
 namespace marlox {
 
 ProfileWriteError::ProfileWriteError(const std::filesystem::path& file, const std::error_code& error)
-    : std::runtime_error("Unable to write to " + platform::PathToUtf8(file) + ": " + platform::ErrorText(error)), error_(error) {}
+    : std::runtime_error("Unable to write to " + platform::PathToUtf8(file) + ": " + platform::ErrorText(error)),
+      error_(error) {}
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const {
     return ParseProfileInteger(ReadString(section, key, "")).value_or(defaultValue);

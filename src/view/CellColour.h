@@ -29,7 +29,6 @@ int ClampLimit(int value);
 
 // The font colour of grid cell (`row`, `column`) in a grid of `rowCount` rows
 // (header and totals included) holding `text`; nullopt keeps the grid's own.
-std::optional<Rgb> CountCellColour(int row, int column, int rowCount, std::string_view text,
-                                   const DailyLimits& limits);
+std::optional<Rgb> CountCellColour(int row, int column, int rowCount, std::string_view text, const DailyLimits& limits);
 
 }  // namespace marlox

@@ -11,9 +11,7 @@ bool InPeriod(TDateTime date, const Period& period) {
     return day >= DayNumber(period.begin) && day <= DayNumber(period.end);
 }
 
-bool IsEmptyDay(const TDayEvents& day) {
-    return day.countAdd == 0 && day.countDel == 0 && day.countLike == 0;
-}
+bool IsEmptyDay(const TDayEvents& day) { return day.countAdd == 0 && day.countDel == 0 && day.countLike == 0; }
 
 }  // namespace
 
@@ -33,8 +31,8 @@ EventTable BuildEventTable(const TAccounts& account, const EventTableOptions& op
         totalAdd += day.countAdd;
         totalDel += day.countDel;
         totalLike += day.countLike;
-        table.days.push_back({format.FormatDate(day.date), std::to_string(day.countAdd),
-                              std::to_string(day.countDel), std::to_string(day.countLike)});
+        table.days.push_back({format.FormatDate(day.date), std::to_string(day.countAdd), std::to_string(day.countDel),
+                              std::to_string(day.countLike)});
     }
 
     table.totals = {"Итого", std::to_string(totalAdd), std::to_string(totalDel), std::to_string(totalLike)};

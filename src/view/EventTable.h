@@ -27,9 +27,9 @@ struct EventTableOptions {
 using EventRow = std::array<std::string, 4>;
 
 struct EventTable {
-    EventRow header;            // "Дата", "Подписки", "Отписки", "Лайки"
+    EventRow header;             // "Дата", "Подписки", "Отписки", "Лайки"
     std::vector<EventRow> days;  // newest record first
-    EventRow totals;            // "Итого" and the sums of the rows shown
+    EventRow totals;             // "Итого" and the sums of the rows shown
 };
 
 // The rows of ShowEvents for `account`.

@@ -61,10 +61,9 @@ TEST_P(Cp1251EncodeTest, EncodesOneCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(Characters, Cp1251EncodeTest,
                          ::testing::Values(EncodeCase{U'A', "A"}, EncodeCase{U'А', "\xC0"},  // Cyrillic A
-                                           EncodeCase{U'я', "\xFF"}, EncodeCase{U'Ё', "\xA8"},
-                                           EncodeCase{U'€', "\x88"}, EncodeCase{U'中', ""},
-                                           EncodeCase{U'😀', ""}, EncodeCase{U'é', ""},
-                                           EncodeCase{0xD800, ""},     // a lone surrogate is no character
+                                           EncodeCase{U'я', "\xFF"}, EncodeCase{U'Ё', "\xA8"}, EncodeCase{U'€', "\x88"},
+                                           EncodeCase{U'中', ""}, EncodeCase{U'😀', ""}, EncodeCase{U'é', ""},
+                                           EncodeCase{0xD800, ""},      // a lone surrogate is no character
                                            EncodeCase{0x110000, ""}));  // beyond Unicode
 
 TEST(Cp1251Test, DefaultCharacterIsQuestionMark) {
@@ -128,18 +127,19 @@ TEST_P(ShortNameTest, ConvertsAndCuts) {
     EXPECT_LE(name.size(), kMaxNameBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ShortNameTest,
-    ::testing::Values(
-        // 127 two-byte letters fit in 255 bytes; the 128th would be split.
-        ShortNameCase{"Utf8CyrillicCutOnCharacter", "UTF-8", Repeat("Ж", 200), Repeat("Ж", 127)},
-        ShortNameCase{"Utf8EmojiCutOnCharacter", "UTF-8", Repeat("😀", 100), Repeat("😀", 63)},
-        ShortNameCase{"AsciiCutTo255", "UTF-8", std::string(300, 'a'), std::string(255, 'a')},
-        ShortNameCase{"Cp1251Cyrillic", "CP1251", "Привет", "\xCF\xF0\xE8\xE2\xE5\xF2"},
-        ShortNameCase{"Cp1251LacksCharacter", "CP1251", "ab中cd", "ab?cd"},
-        ShortNameCase{"Cp1251LacksEmoji", "CP1251", "x😀y", "x?y"},
-        ShortNameCase{"Cp1251CutTo255", "CP1251", Repeat("Ж", 300), std::string(255, '\xC6')}),
-    [](const ::testing::TestParamInfo<ShortNameCase>& caseInfo) { return std::string(caseInfo.param.label); });
+INSTANTIATE_TEST_SUITE_P(Names, ShortNameTest,
+                         ::testing::Values(
+                             // 127 two-byte letters fit in 255 bytes; the 128th would be split.
+                             ShortNameCase{"Utf8CyrillicCutOnCharacter", "UTF-8", Repeat("Ж", 200), Repeat("Ж", 127)},
+                             ShortNameCase{"Utf8EmojiCutOnCharacter", "UTF-8", Repeat("😀", 100), Repeat("😀", 63)},
+                             ShortNameCase{"AsciiCutTo255", "UTF-8", std::string(300, 'a'), std::string(255, 'a')},
+                             ShortNameCase{"Cp1251Cyrillic", "CP1251", "Привет", "\xCF\xF0\xE8\xE2\xE5\xF2"},
+                             ShortNameCase{"Cp1251LacksCharacter", "CP1251", "ab中cd", "ab?cd"},
+                             ShortNameCase{"Cp1251LacksEmoji", "CP1251", "x😀y", "x?y"},
+                             ShortNameCase{"Cp1251CutTo255", "CP1251", Repeat("Ж", 300), std::string(255, '\xC6')}),
+                         [](const ::testing::TestParamInfo<ShortNameCase>& caseInfo) {
+                             return std::string(caseInfo.param.label);
+                         });
 
 }  // namespace
 }  // namespace marlox

@@ -1,9 +1,9 @@
-#include "view/CurrentActivity.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+
+#include "view/CurrentActivity.h"
 
 namespace marlox {
 namespace {
@@ -63,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                      Moment(16, 12, 0, 0), "Подписка, Лайки"},
         ActivityCase{"AllThreeInFixedOrder", kNoon, Moment(16, 11, 58, 0), Moment(16, 11, 59, 0),
                      Moment(16, 11, 57, 30), "Подписка, Отписка, Лайки"},
-        ActivityCase{"UnfollowAndLike", kNoon, Moment(15, 12, 0, 0), Moment(16, 11, 59, 0),
-                     Moment(16, 11, 58, 0), "Отписка, Лайки"},
-        ActivityCase{"AcrossMidnightExactly180SecondsIsOut", Moment(17, 0, 1, 0), Moment(16, 23, 58, 0), kNever,
-                     kNever, nullptr},
+        ActivityCase{"UnfollowAndLike", kNoon, Moment(15, 12, 0, 0), Moment(16, 11, 59, 0), Moment(16, 11, 58, 0),
+                     "Отписка, Лайки"},
+        ActivityCase{"AcrossMidnightExactly180SecondsIsOut", Moment(17, 0, 1, 0), Moment(16, 23, 58, 0), kNever, kNever,
+                     nullptr},
         ActivityCase{"AcrossMidnight179SecondsIsIn", Moment(17, 0, 1, 0), Moment(16, 23, 58, 1), kNever, kNever,
                      "Подписка"},
         ActivityCase{"LogClockAheadOfOursCounts", kNoon, Moment(16, 12, 5, 0), kNever, kNever, "Подписка"},

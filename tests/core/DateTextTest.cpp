@@ -15,17 +15,28 @@ struct DateCase {
 
 TEST(DateTextTest, ParsesDatesInThePatternsOrder) {
     const DateCase cases[] = {
-        {"dd.MM.yyyy", "16.06.2016", "2016-06-16"},  {"dd.MM.yyyy", " 1.6.2016 ", "2016-06-01"},
-        {"dd.MM.yyyy", "16.06.16", "2016-06-16"},    {"dd.MM.yyyy", "16.06.49", "2049-06-16"},
-        {"dd.MM.yyyy", "16.06.50", "1950-06-16"},    {"dd.MM.yyyy", "29.02.2016", "2016-02-29"},
-        {"MM/dd/yy", "06/16/16", "2016-06-16"},      {"yyyy-MM-dd", "2016-06-16", "2016-06-16"},
-        {"d.M.yyyy", "16.06.2016", "2016-06-16"},    {"dd.MM.yyyy", "29.02.2015", nullptr},
-        {"dd.MM.yyyy", "31.02.2016", nullptr},       {"dd.MM.yyyy", "16/06/2016", nullptr},
-        {"dd.MM.yyyy", "016.06.2016", nullptr},      {"dd.MM.yyyy", "16.06.2016x", nullptr},
-        {"dd.MM.yyyy", "16.06.201", nullptr},        {"dd.MM.yyyy", "16.06", nullptr},
-        {"dd.MM.yyyy", "16..2016", nullptr},         {"dd.MM.yyyy", "\t16.06.2016", nullptr},
-        {"dd.MM.yyyy", "00.06.2016", nullptr},       {"dd.MM.yyyy", "16.13.2016", nullptr},
-        {"dd.MM.yyyy", "", nullptr},                 {"dd.MM.yyyy", "16.06.2016.", nullptr},
+        {"dd.MM.yyyy", "16.06.2016", "2016-06-16"},
+        {"dd.MM.yyyy", " 1.6.2016 ", "2016-06-01"},
+        {"dd.MM.yyyy", "16.06.16", "2016-06-16"},
+        {"dd.MM.yyyy", "16.06.49", "2049-06-16"},
+        {"dd.MM.yyyy", "16.06.50", "1950-06-16"},
+        {"dd.MM.yyyy", "29.02.2016", "2016-02-29"},
+        {"MM/dd/yy", "06/16/16", "2016-06-16"},
+        {"yyyy-MM-dd", "2016-06-16", "2016-06-16"},
+        {"d.M.yyyy", "16.06.2016", "2016-06-16"},
+        {"dd.MM.yyyy", "29.02.2015", nullptr},
+        {"dd.MM.yyyy", "31.02.2016", nullptr},
+        {"dd.MM.yyyy", "16/06/2016", nullptr},
+        {"dd.MM.yyyy", "016.06.2016", nullptr},
+        {"dd.MM.yyyy", "16.06.2016x", nullptr},
+        {"dd.MM.yyyy", "16.06.201", nullptr},
+        {"dd.MM.yyyy", "16.06", nullptr},
+        {"dd.MM.yyyy", "16..2016", nullptr},
+        {"dd.MM.yyyy", "\t16.06.2016", nullptr},
+        {"dd.MM.yyyy", "00.06.2016", nullptr},
+        {"dd.MM.yyyy", "16.13.2016", nullptr},
+        {"dd.MM.yyyy", "", nullptr},
+        {"dd.MM.yyyy", "16.06.2016.", nullptr},
     };
     for (const auto& c : cases) {
         const DateFormat format(platform::RegionalFormat{c.pattern, ':'});
@@ -41,16 +52,16 @@ TEST(DateTextTest, ParsesDatesInThePatternsOrder) {
 
 TEST(DateTextTest, ParsesTimesOfOneToThreeFields) {
     const DateFormat colon(platform::RegionalFormat{"dd.MM.yyyy", ':'});
-    const std::pair<const char*, const char*> good[] = {
-        {"09:15:02", "09:15:02"}, {"9:5:3", "09:05:03"}, {"09:15", "09:15:00"},
-        {"09", "09:00:00"},       {" 23:59:59 ", "23:59:59"}, {"00:00:00", "00:00:00"}};
+    const std::pair<const char*, const char*> good[] = {{"09:15:02", "09:15:02"},   {"9:5:3", "09:05:03"},
+                                                        {"09:15", "09:15:00"},      {"09", "09:00:00"},
+                                                        {" 23:59:59 ", "23:59:59"}, {"00:00:00", "00:00:00"}};
     for (const auto& [text, iso] : good) {
         const auto parsed = colon.ParseTime(std::string_view(text));
         ASSERT_TRUE(parsed.has_value()) << text;
         EXPECT_EQ(FormatIsoTime(*parsed), iso);
     }
-    for (const char* bad : {"9:05:03]", "09:", "24:00:00", "09:60", "09:15:60", "123", "09:15:02:01", "", "09.15.02",
-                            "0a:15"}) {
+    for (const char* bad :
+         {"9:05:03]", "09:", "24:00:00", "09:60", "09:15:60", "123", "09:15:02:01", "", "09.15.02", "0a:15"}) {
         EXPECT_FALSE(colon.ParseTime(std::string_view(bad)).has_value()) << bad;
     }
     const DateFormat dot(platform::RegionalFormat{"dd.MM.yyyy", '.'});
@@ -66,7 +77,8 @@ TEST(DateTextTest, FormatsInThePattern) {
     EXPECT_EQ(DateFormat(platform::RegionalFormat{"dd.MM.yyyy", ':'}).FormatDate(date), "01.06.2016");
     EXPECT_EQ(DateFormat(platform::RegionalFormat{"d/M/yy", ':'}).FormatDate(date), "1/6/16");
     EXPECT_EQ(DateFormat(platform::RegionalFormat{"yyyy-MM-dd", ':'}).FormatDate(date), "2016-06-01");
-    EXPECT_EQ(DateFormat(platform::RegionalFormat{"dd.MM.yyyy", '.'}).FormatHourMinute(date + EncodeTime(9, 5, 0)), "09.05");
+    EXPECT_EQ(DateFormat(platform::RegionalFormat{"dd.MM.yyyy", '.'}).FormatHourMinute(date + EncodeTime(9, 5, 0)),
+              "09.05");
 }
 
 TEST(DateTextTest, DateNumbersMatchTheClassicCalendar) {

@@ -22,7 +22,9 @@ std::vector<std::string> Names(const AccountTable& table, const platform::CodePa
 class DiscoveryTest : public ::testing::Test {
 protected:
     std::filesystem::path Accounts() const { return AccountsDirFrom(dir.Path()); }
-    void Folder(const std::string& name) const { std::filesystem::create_directories(Accounts() / platform::PathFromUtf8(name)); }
+    void Folder(const std::string& name) const {
+        std::filesystem::create_directories(Accounts() / platform::PathFromUtf8(name));
+    }
 
     TempDir dir;
     AccountTable table;
@@ -58,7 +60,8 @@ TEST_F(DiscoveryTest, MissingFolderTouchesNothingEmptyFolderGivesNone) {
 TEST_F(DiscoveryTest, CaseDifferentFoldersAreTwoAccountsAndLookupYieldsTheFirst) {
     Folder("Alice");
     // Windows' file systems (and Wine's view of any other) fold letter case.
-    if (std::filesystem::exists(Accounts() / "alice")) GTEST_SKIP() << "this file system does not tell letter case apart";
+    if (std::filesystem::exists(Accounts() / "alice"))
+        GTEST_SKIP() << "this file system does not tell letter case apart";
     Folder("alice");
     RefreshAccounts(table, Accounts(), utf8);
     ASSERT_EQ(table.AccountCount, 2);

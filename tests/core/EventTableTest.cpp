@@ -1,5 +1,3 @@
-#include "view/EventTable.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "view/EventTable.h"
 
 namespace marlox {
 namespace {
@@ -94,14 +94,21 @@ TEST_P(EventTablePeriodTest, ShowsExactlyTheDaysOfTheClosedRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Periods, EventTablePeriodTest,
-    ::testing::Values(
-        PeriodCase{"FirstAndLastDayShownNeighboursNot", June(9), June(12), {"12.06.2016", "11.06.2016", "10.06.2016", "09.06.2016"}, "42"},
-        PeriodCase{"SingleDay", June(11), June(11), {"11.06.2016"}, "11"},
-        PeriodCase{"TimesOfDayPlayNoPart", June(9) + 0.99, June(10) + 0.01, {"10.06.2016", "09.06.2016"}, "19"},
-        PeriodCase{"BeginAfterEndShowsOnlyZeroTotals", June(12), June(9), {}, "0"},
-        PeriodCase{"PeriodWithoutRecords", June(20), June(25), {}, "0"},
-        PeriodCase{"PeriodCoveringAll", June(1), June(30),
-                   {"13.06.2016", "12.06.2016", "11.06.2016", "10.06.2016", "09.06.2016", "08.06.2016"}, "63"}),
+    ::testing::Values(PeriodCase{"FirstAndLastDayShownNeighboursNot",
+                                 June(9),
+                                 June(12),
+                                 {"12.06.2016", "11.06.2016", "10.06.2016", "09.06.2016"},
+                                 "42"},
+                      PeriodCase{"SingleDay", June(11), June(11), {"11.06.2016"}, "11"},
+                      PeriodCase{
+                          "TimesOfDayPlayNoPart", June(9) + 0.99, June(10) + 0.01, {"10.06.2016", "09.06.2016"}, "19"},
+                      PeriodCase{"BeginAfterEndShowsOnlyZeroTotals", June(12), June(9), {}, "0"},
+                      PeriodCase{"PeriodWithoutRecords", June(20), June(25), {}, "0"},
+                      PeriodCase{"PeriodCoveringAll",
+                                 June(1),
+                                 June(30),
+                                 {"13.06.2016", "12.06.2016", "11.06.2016", "10.06.2016", "09.06.2016", "08.06.2016"},
+                                 "63"}),
     [](const ::testing::TestParamInfo<PeriodCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct FilterCase {

@@ -78,7 +78,8 @@ public:
         options.clock = [this] { return now; };
         options.chunkSize = 32;
         options.onAccessFailure = [this](const std::string& message) { messages.push_back(message); };
-        options.openFile = [this](const fs::path& path, std::error_code& error) -> std::unique_ptr<platform::SharedReadFile> {
+        options.openFile = [this](const fs::path& path,
+                                  std::error_code& error) -> std::unique_ptr<platform::SharedReadFile> {
             if (unreadable) {
                 error = std::make_error_code(std::errc::permission_denied);
                 return nullptr;
@@ -189,52 +190,80 @@ TEST_P(LogFaultTest, ReadCompletesOrChangesNothingAndTheNextReadEqualsAFreshOne)
 
 using enum ReadOutcome;
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, LogFaultTest,
-    ::testing::Values(
-        FaultCase{"RemovedBetweenReads", When::BetweenReads, [](LogUnderFault& log) { log.Remove(); },
-                  {SkippedNoFile}, [](LogUnderFault& log) { log.Write(kOther); }},
-        FaultCase{"RemovedDuringARead", When::DuringRead, [](LogUnderFault& log) { log.Remove(); }, {Completed},
-                  [](LogUnderFault& log) { log.Write(kOther); }},
-        FaultCase{"ShrunkBetweenReads", When::BetweenReads,
-                  [](LogUnderFault& log) { log.Truncate(kFirst.size()); }, {Completed},
-                  [](LogUnderFault& log) { log.Append(kLater); }},
-        // The reader has already seen the appended days when they vanish; what
-        // Korvex PRO writes next lands where they stood.
-        FaultCase{"ShrunkDuringARead", When::DuringRead, [](LogUnderFault& log) { log.Truncate(kFirst.size()); },
-                  {Completed}, [](LogUnderFault& log) { log.Append(kLater); }},
-        FaultCase{"ShrinksOnEveryPass", When::DuringRead,
-                  [](LogUnderFault& log) {
-                      log.faultEveryPass = true;
-                      log.DropLastLine();
-                  },
-                  {AccessFailed},
-                  [](LogUnderFault& log) {
-                      log.faultEveryPass = false;
-                      log.Append(kLater);
-                  }},
-        FaultCase{"GrewDuringARead", When::DuringRead, [](LogUnderFault& log) { log.Append(kLater.substr(0, 100)); },
-                  {Completed}, [](LogUnderFault& log) { log.Append(kLater.substr(100)); }},
-        FaultCase{"ReplacedByAFolderBetweenReads", When::BetweenReads,
-                  [](LogUnderFault& log) { log.ReplaceByFolder(); }, {SkippedNoFile, AccessFailed},
-                  [](LogUnderFault& log) {
-                      fs::remove(log.Log());
-                      log.Write(kOther);
-                  }},
-        FaultCase{"ReplacedByAFolderDuringARead", When::DuringRead, [](LogUnderFault& log) { log.ReplaceByFolder(); },
-                  {Completed},
-                  [](LogUnderFault& log) {
-                      fs::remove(log.Log());
-                      log.Write(kOther);
-                  }},
-        FaultCase{"ReplacedByAnotherLogDuringARead", When::DuringRead,
-                  [](LogUnderFault& log) { log.ReplaceWhole(kOther + kLater); }, {Completed}, nullptr},
-        FaultCase{"UnreadableBetweenReads", When::BetweenReads, [](LogUnderFault& log) { log.unreadable = true; },
-                  {AccessFailed}, nullptr},
-        FaultCase{"ReadFailsDuringARead", When::DuringRead,
-                  [](LogUnderFault&) { throw std::system_error(std::make_error_code(std::errc::io_error)); },
-                  {AccessFailed}, nullptr}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, LogFaultTest,
+                         ::testing::Values(FaultCase{"RemovedBetweenReads",
+                                                     When::BetweenReads,
+                                                     [](LogUnderFault& log) { log.Remove(); },
+                                                     {SkippedNoFile},
+                                                     [](LogUnderFault& log) { log.Write(kOther); }},
+                                           FaultCase{"RemovedDuringARead",
+                                                     When::DuringRead,
+                                                     [](LogUnderFault& log) { log.Remove(); },
+                                                     {Completed},
+                                                     [](LogUnderFault& log) { log.Write(kOther); }},
+                                           FaultCase{"ShrunkBetweenReads",
+                                                     When::BetweenReads,
+                                                     [](LogUnderFault& log) { log.Truncate(kFirst.size()); },
+                                                     {Completed},
+                                                     [](LogUnderFault& log) { log.Append(kLater); }},
+                                           // The reader has already seen the appended days when they vanish; what
+                                           // Korvex PRO writes next lands where they stood.
+                                           FaultCase{"ShrunkDuringARead",
+                                                     When::DuringRead,
+                                                     [](LogUnderFault& log) { log.Truncate(kFirst.size()); },
+                                                     {Completed},
+                                                     [](LogUnderFault& log) { log.Append(kLater); }},
+                                           FaultCase{"ShrinksOnEveryPass",
+                                                     When::DuringRead,
+                                                     [](LogUnderFault& log) {
+                                                         log.faultEveryPass = true;
+                                                         log.DropLastLine();
+                                                     },
+                                                     {AccessFailed},
+                                                     [](LogUnderFault& log) {
+                                                         log.faultEveryPass = false;
+                                                         log.Append(kLater);
+                                                     }},
+                                           FaultCase{"GrewDuringARead",
+                                                     When::DuringRead,
+                                                     [](LogUnderFault& log) { log.Append(kLater.substr(0, 100)); },
+                                                     {Completed},
+                                                     [](LogUnderFault& log) { log.Append(kLater.substr(100)); }},
+                                           FaultCase{"ReplacedByAFolderBetweenReads",
+                                                     When::BetweenReads,
+                                                     [](LogUnderFault& log) { log.ReplaceByFolder(); },
+                                                     {SkippedNoFile, AccessFailed},
+                                                     [](LogUnderFault& log) {
+                                                         fs::remove(log.Log());
+                                                         log.Write(kOther);
+                                                     }},
+                                           FaultCase{"ReplacedByAFolderDuringARead",
+                                                     When::DuringRead,
+                                                     [](LogUnderFault& log) { log.ReplaceByFolder(); },
+                                                     {Completed},
+                                                     [](LogUnderFault& log) {
+                                                         fs::remove(log.Log());
+                                                         log.Write(kOther);
+                                                     }},
+                                           FaultCase{"ReplacedByAnotherLogDuringARead",
+                                                     When::DuringRead,
+                                                     [](LogUnderFault& log) { log.ReplaceWhole(kOther + kLater); },
+                                                     {Completed},
+                                                     nullptr},
+                                           FaultCase{"UnreadableBetweenReads",
+                                                     When::BetweenReads,
+                                                     [](LogUnderFault& log) { log.unreadable = true; },
+                                                     {AccessFailed},
+                                                     nullptr},
+                                           FaultCase{"ReadFailsDuringARead",
+                                                     When::DuringRead,
+                                                     [](LogUnderFault&) {
+                                                         throw std::system_error(
+                                                             std::make_error_code(std::errc::io_error));
+                                                     },
+                                                     {AccessFailed},
+                                                     nullptr}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace marlox

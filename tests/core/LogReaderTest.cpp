@@ -52,17 +52,19 @@ TEST_F(LogReaderTest, WorkedExampleFirstReadThenAppend) {
         "[23:59:50] Отписались\r\n"
         "[00:00:12] Подписались\r\n");
     ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
-    EXPECT_EQ(Rows(account), (std::vector<std::string>{"2016-06-16 #0 23:59:50 1/1/1", "2016-06-17 #4 00:00:12 1/0/0"}));
+    EXPECT_EQ(Rows(account),
+              (std::vector<std::string>{"2016-06-16 #0 23:59:50 1/1/1", "2016-06-17 #4 00:00:12 1/0/0"}));
     EXPECT_EQ(Moment(account.lastAdd), "2016-06-17 00:00:12");
     EXPECT_EQ(Moment(account.lastDel), "2016-06-16 23:59:50");
     EXPECT_EQ(Moment(account.lastLike), "2016-06-16 09:15:40");
     EXPECT_EQ(account.LastUpdateLog, now);
 
-    Append("[00:05:00] Добавлен лайк\r\n"
-           "------- Запуск от 10:00 17.06.2016\r\n"
-           "[10:00:03] Отписались\r\n"
-           "------- Запуск от 08:30 19.06.2016\r\n"
-           "[08:30:10] Подписались\r\n");
+    Append(
+        "[00:05:00] Добавлен лайк\r\n"
+        "------- Запуск от 10:00 17.06.2016\r\n"
+        "[10:00:03] Отписались\r\n"
+        "------- Запуск от 08:30 19.06.2016\r\n"
+        "[08:30:10] Подписались\r\n");
     Later(11);
     ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
     EXPECT_EQ(Rows(account), (std::vector<std::string>{"2016-06-16 #0 23:59:50 1/1/1", "2016-06-17 #4 10:00:03 1/1/1",
@@ -83,7 +85,8 @@ class FreshReadTest : public LogReaderTest, public ::testing::WithParamInterface
 
 // Every case must come out the same whatever the chunk boundaries.
 TEST_P(FreshReadTest, GivesTheDaysWorkedOutByHand) {
-    for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{16}, std::size_t{17}, std::size_t{5}, std::size_t{64}}) {
+    for (std::size_t chunk :
+         {std::size_t{1} << 20, std::size_t{16}, std::size_t{17}, std::size_t{5}, std::size_t{64}}) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
         account = TAccounts{};
         Log(GetParam().log);
@@ -104,12 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
         FreshCase{"ZeroBytesVanishEverywhere",
                   kHeader16 + "\r\0\n[09:15:02] Под\0писались\n\0\n[08:00:00]\0 x\r\0\0"s,
                   {"2016-06-16 #0 09:15:02 1/0/0", "2016-06-17 #3 08:00:00 0/0/0"}},
-        FreshCase{"ByteOrderMarkAtTheStartIsDropped", "\xEF\xBB\xBF" + kHeader16 + "\n[09:15:02] Подписались",
+        FreshCase{"ByteOrderMarkAtTheStartIsDropped",
+                  "\xEF\xBB\xBF" + kHeader16 + "\n[09:15:02] Подписались",
                   {"2016-06-16 #0 09:15:02 1/0/0"}},
         FreshCase{"InvalidUtf8CountsOneReplacementPerMaximalSubpart",
-                  "------- Запуск от \xC0\xAF" "abc 16.06.2016\n[10:00:00] Подписались\n"
-                  "------- Запуск от \xE2\x82" "abcd 17.06.2016\n"
-                  "------- Запуск от \xED\xA0\x80" "ab 18.06.2016\n",
+                  "------- Запуск от \xC0\xAF"
+                  "abc 16.06.2016\n[10:00:00] Подписались\n"
+                  "------- Запуск от \xE2\x82"
+                  "abcd 17.06.2016\n"
+                  "------- Запуск от \xED\xA0\x80"
+                  "ab 18.06.2016\n",
                   {"2016-06-16 #0 10:00:00 1/0/0", "2016-06-17 #2 00:00:00 0/0/0", "2016-06-18 #3 00:00:00 0/0/0"}},
         FreshCase{"BlanksAroundTheLineAreTrimmed",
                   " \t " + kHeader16 + "  \n   [09:15:02] Отписались \t\n[ 9:20:00] Добавлен лайк",
@@ -117,9 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
         FreshCase{"OtherEncodingMatchesNothing",
                   kHeader16 + "\n[09:15:02] \xCF\xEE\xE4\xEF\xE8\xF1\xE0\xEB\xE8\xF1\xFC\n",
                   {"2016-06-16 #0 09:15:02 0/0/0"}},
-        FreshCase{"CutTimeReadsAsTheFullHour", kHeader16 + "\n[10:00:00] Подписались\n[09",
+        FreshCase{"CutTimeReadsAsTheFullHour",
+                  kHeader16 + "\n[10:00:00] Подписались\n[09",
                   {"2016-06-16 #0 10:00:00 1/0/0", "2016-06-17 #2 09:00:00 0/0/0"}},
-        FreshCase{"BothWordsInOneLineCountTwice", kHeader16 + "\n[09:15:02] Подписались и Добавлен лайк",
+        FreshCase{"BothWordsInOneLineCountTwice",
+                  kHeader16 + "\n[09:15:02] Подписались и Добавлен лайк",
                   {"2016-06-16 #0 09:15:02 1/0/1"}},
         FreshCase{"SameDateHeaderKeepsTimeEarlierDateOpensRecord",
                   kHeader16 + "\n[11:00:00] Подписались\n" + kHeader16 +
@@ -131,13 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
         FreshCase{"LinesBeforeTheFirstHeaderCountIntoDayZero",
                   "[10:00:00] Подписались\n[09:00:00] Отписались\n" + kHeader16 + "\n",
                   {"1899-12-30 #0 10:00:00 1/0/0", "1899-12-31 #1 09:00:00 0/1/0", "2016-06-16 #2 00:00:00 0/0/0"}},
-        FreshCase{"ActionWithoutBracketAfterHeaderCountsAtMidnight", kHeader16 + "\nДобавлен лайк\n",
+        FreshCase{"ActionWithoutBracketAfterHeaderCountsAtMidnight",
+                  kHeader16 + "\nДобавлен лайк\n",
                   {"2016-06-16 #0 00:00:00 0/0/1"}},
         FreshCase{"HundredKilobyteLine",
                   kHeader16 + "\n[09:15:02] " + std::string(100 * 1024, 'x') + " Подписались " +
                       std::string(1000, ' ') + "\n[09:15:03] Отписались",
                   {"2016-06-16 #0 09:15:03 1/1/0"}},
-        FreshCase{"TwoDigitYearInHeaderText", "------- Запуск от 09:15 16.06.16\n[09:15:02] Подписались",
+        FreshCase{"TwoDigitYearInHeaderText",
+                  "------- Запуск от 09:15 16.06.16\n[09:15:02] Подписались",
                   {"2016-06-16 #0 09:15:02 1/0/0"}},
         FreshCase{"EmptyFile", "", {"1899-12-30 #0 00:00:00 0/0/0"}}),
     [](const ::testing::TestParamInfo<FreshCase>& p) { return std::string(p.param.name); });
@@ -195,7 +206,8 @@ TEST_F(LogReaderTest, AccessFailureShowsTheMessageAndChangesNothing) {
         return nullptr;
     };
     EXPECT_EQ(Read().outcome, ReadOutcome::AccessFailed);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Не удалось получить доступ к логу аккаунта \"alice\". Действие отменено."}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Не удалось получить доступ к логу аккаунта \"alice\". Действие отменено."}));
     EXPECT_EQ(Rows(account), Rows(before));
     EXPECT_EQ(account.LastUpdateLog, before.LastUpdateLog);
 }
@@ -300,7 +312,8 @@ TEST_F(LogReaderTest, DayOpenedByAnUnfinishedLineIsReexamined) {
     Append("5:30:02] Подписались\r\n");
     Later(11);
     ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
-    EXPECT_EQ(Rows(account), (std::vector<std::string>{"2016-06-16 #0 15:00:00 1/0/0", "2016-06-17 #2 15:30:02 2/0/0"}));
+    EXPECT_EQ(Rows(account),
+              (std::vector<std::string>{"2016-06-16 #0 15:00:00 1/0/0", "2016-06-17 #2 15:30:02 2/0/0"}));
     EXPECT_EQ(Moment(account.lastAdd), "2016-06-17 15:30:02");
 
     // The same at day 0, and for a header whose date is cut short.
@@ -320,7 +333,7 @@ TEST_F(LogReaderTest, DayOpenedByAnUnfinishedLineIsReexamined) {
 TEST_F(LogReaderTest, UnfinishedLastLineNeverStopsTheRead) {
     const std::string before = kHeader16 + "\r\n[09:00:00] Подписались\r\n";
     for (const std::string& line : {"[09:05:03] Отписались от @bob\r\n"s, "------- Запуск от 09:15 17.06.2016\r\n"s,
-                                   "[9:05:03] Подписались\r\n"s}) {
+                                    "[9:05:03] Подписались\r\n"s}) {
         // Up to the CR: a CR alone already ends a line.
         for (std::size_t cut = 1; cut + 1 < line.size(); ++cut) {
             account = TAccounts{};
@@ -358,10 +371,12 @@ TEST_F(LogReaderTest, TruncatedLogIsReadAfresh) {
 TEST_F(LogReaderTest, ReplacedLogOfTheSameLengthIsReadAfresh) {
     Log(kHeader16 + "\n[10:00:00] Подписались\n------- Запуск от 09:15 17.06.2016\n[10:00:00] Подписались\n");
     ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
-    Log("------- Запуск от 09:15 15.06.2016\n[10:00:00] Отписались\n------- Запуск от 09:15 17.06.2016\n[10:00:00] Подписались\n");
+    Log("------- Запуск от 09:15 15.06.2016\n[10:00:00] Отписались\n------- Запуск от 09:15 17.06.2016\n[10:00:00] "
+        "Подписались\n");
     Later(11);
     EXPECT_TRUE(Read().readAfresh);
-    EXPECT_EQ(Rows(account), (std::vector<std::string>{"2016-06-15 #0 10:00:00 0/1/0", "2016-06-17 #2 10:00:00 1/0/0"}));
+    EXPECT_EQ(Rows(account),
+              (std::vector<std::string>{"2016-06-15 #0 10:00:00 0/1/0", "2016-06-17 #2 10:00:00 1/0/0"}));
 }
 
 TEST_F(LogReaderTest, KeepsTheNewestTwoThousandDays) {
@@ -395,7 +410,8 @@ TEST_F(LogReaderTest, ResumesByLineWhenNoOffsetIsKnown) {
                       TDayEvents{2, EncodeDate(2016, 6, 17), EncodeTime(10, 0, 0), 9, 0, 0}};
     account.DateCount = 1;
     ASSERT_EQ(Read().outcome, ReadOutcome::Completed);
-    EXPECT_EQ(Rows(account), (std::vector<std::string>{"2016-06-16 #0 10:00:00 5/0/0", "2016-06-17 #2 10:00:00 1/0/0"}));
+    EXPECT_EQ(Rows(account),
+              (std::vector<std::string>{"2016-06-16 #0 10:00:00 5/0/0", "2016-06-17 #2 10:00:00 1/0/0"}));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "view/PeriodPresets.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+
+#include "view/PeriodPresets.h"
 
 namespace marlox {
 namespace {
@@ -41,27 +41,26 @@ TEST_P(PresetPeriodTest, GivesTheCalendarDaysOfThePreset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Presets, PresetPeriodTest,
-    ::testing::Values(
-        PresetCase{"TodayOnASunday", 0, {2016, 6, 19}, {2016, 6, 19}, {2016, 6, 19}},
-        PresetCase{"YesterdayOnAMonday", 1, {2016, 6, 20}, {2016, 6, 19}, {2016, 6, 19}},
-        PresetCase{"YesterdayOnTheFirstOfJuly", 1, {2016, 7, 1}, {2016, 6, 30}, {2016, 6, 30}},
-        PresetCase{"YesterdayOnFirstMarchLeapYear", 1, {2016, 3, 1}, {2016, 2, 29}, {2016, 2, 29}},
-        PresetCase{"YesterdayOnFirstMarchCommonYear", 1, {2015, 3, 1}, {2015, 2, 28}, {2015, 2, 28}},
-        PresetCase{"YesterdayOnNewYearsDay", 1, {2017, 1, 1}, {2016, 12, 31}, {2016, 12, 31}},
-        PresetCase{"ThisWeekOnASunday", 2, {2016, 6, 19}, {2016, 6, 13}, {2016, 6, 19}},
-        PresetCase{"ThisWeekOnAMonday", 2, {2016, 6, 20}, {2016, 6, 20}, {2016, 6, 26}},
-        PresetCase{"ThisWeekAcrossNewYear", 2, {2016, 1, 1}, {2015, 12, 28}, {2016, 1, 3}},
-        PresetCase{"LastWeekOnASunday", 3, {2016, 6, 19}, {2016, 6, 6}, {2016, 6, 12}},
-        PresetCase{"LastWeekOnAMonday", 3, {2016, 6, 20}, {2016, 6, 13}, {2016, 6, 19}},
-        PresetCase{"LastWeekEarlyInJanuary", 3, {2016, 1, 4}, {2015, 12, 28}, {2016, 1, 3}},
-        PresetCase{"ThisMonthOnTheFirst", 4, {2016, 6, 1}, {2016, 6, 1}, {2016, 6, 30}},
-        PresetCase{"ThisMonthFebruaryLeapYear", 4, {2016, 2, 10}, {2016, 2, 1}, {2016, 2, 29}},
-        PresetCase{"ThisMonthInJanuary", 4, {2017, 1, 15}, {2017, 1, 1}, {2017, 1, 31}},
-        PresetCase{"LastMonthInJanuary", 5, {2017, 1, 15}, {2016, 12, 1}, {2016, 12, 31}},
-        PresetCase{"LastMonthOnTheFirst", 5, {2016, 7, 1}, {2016, 6, 1}, {2016, 6, 30}},
-        PresetCase{"LastMonthOn31MarchLeapYear", 5, {2016, 3, 31}, {2016, 2, 1}, {2016, 2, 29}},
-        PresetCase{"LastMonthOn31MarchCommonYear", 5, {2015, 3, 31}, {2015, 2, 1}, {2015, 2, 28}},
-        PresetCase{"LastMonthOn31May", 5, {2016, 5, 31}, {2016, 4, 1}, {2016, 4, 30}}),
+    ::testing::Values(PresetCase{"TodayOnASunday", 0, {2016, 6, 19}, {2016, 6, 19}, {2016, 6, 19}},
+                      PresetCase{"YesterdayOnAMonday", 1, {2016, 6, 20}, {2016, 6, 19}, {2016, 6, 19}},
+                      PresetCase{"YesterdayOnTheFirstOfJuly", 1, {2016, 7, 1}, {2016, 6, 30}, {2016, 6, 30}},
+                      PresetCase{"YesterdayOnFirstMarchLeapYear", 1, {2016, 3, 1}, {2016, 2, 29}, {2016, 2, 29}},
+                      PresetCase{"YesterdayOnFirstMarchCommonYear", 1, {2015, 3, 1}, {2015, 2, 28}, {2015, 2, 28}},
+                      PresetCase{"YesterdayOnNewYearsDay", 1, {2017, 1, 1}, {2016, 12, 31}, {2016, 12, 31}},
+                      PresetCase{"ThisWeekOnASunday", 2, {2016, 6, 19}, {2016, 6, 13}, {2016, 6, 19}},
+                      PresetCase{"ThisWeekOnAMonday", 2, {2016, 6, 20}, {2016, 6, 20}, {2016, 6, 26}},
+                      PresetCase{"ThisWeekAcrossNewYear", 2, {2016, 1, 1}, {2015, 12, 28}, {2016, 1, 3}},
+                      PresetCase{"LastWeekOnASunday", 3, {2016, 6, 19}, {2016, 6, 6}, {2016, 6, 12}},
+                      PresetCase{"LastWeekOnAMonday", 3, {2016, 6, 20}, {2016, 6, 13}, {2016, 6, 19}},
+                      PresetCase{"LastWeekEarlyInJanuary", 3, {2016, 1, 4}, {2015, 12, 28}, {2016, 1, 3}},
+                      PresetCase{"ThisMonthOnTheFirst", 4, {2016, 6, 1}, {2016, 6, 1}, {2016, 6, 30}},
+                      PresetCase{"ThisMonthFebruaryLeapYear", 4, {2016, 2, 10}, {2016, 2, 1}, {2016, 2, 29}},
+                      PresetCase{"ThisMonthInJanuary", 4, {2017, 1, 15}, {2017, 1, 1}, {2017, 1, 31}},
+                      PresetCase{"LastMonthInJanuary", 5, {2017, 1, 15}, {2016, 12, 1}, {2016, 12, 31}},
+                      PresetCase{"LastMonthOnTheFirst", 5, {2016, 7, 1}, {2016, 6, 1}, {2016, 6, 30}},
+                      PresetCase{"LastMonthOn31MarchLeapYear", 5, {2016, 3, 31}, {2016, 2, 1}, {2016, 2, 29}},
+                      PresetCase{"LastMonthOn31MarchCommonYear", 5, {2015, 3, 31}, {2015, 2, 1}, {2015, 2, 28}},
+                      PresetCase{"LastMonthOn31May", 5, {2016, 5, 31}, {2016, 4, 1}, {2016, 4, 30}}),
     [](const ::testing::TestParamInfo<PresetCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(PresetPeriodTest, WeeksRunMondayToSundayAndHoldToday) {

@@ -242,9 +242,7 @@ TEST_F(PlatformFilesTest, AppendCreatesAMissingLog) {
 
 // ---------------------------------------------------------------- version
 
-TEST_F(PlatformFilesTest, MissingFileHasNoVersion) {
-    EXPECT_EQ(GetFileVersionString(root_ / "missing.exe"), "");
-}
+TEST_F(PlatformFilesTest, MissingFileHasNoVersion) { EXPECT_EQ(GetFileVersionString(root_ / "missing.exe"), ""); }
 
 }  // namespace
 }  // namespace marlox::platform

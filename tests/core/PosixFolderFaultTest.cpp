@@ -2,9 +2,8 @@
 // Log.txt that is a named pipe, and folder names whose bytes are not text in
 // the file system's encoding.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +65,9 @@ TEST(PosixFolderFaultTest, LogThatIsANamedPipeIsRefusedWithoutWaiting) {
 TEST(PosixFolderFaultTest, FolderNameThatIsNoTextKeepsItsBytesInThePath) {
     TempDir dir;
     const fs::path accounts = AccountsDirFrom(dir.Path());
-    const std::string bytes = "shop-\xFF\xC0" "1";
+    const std::string bytes =
+        "shop-\xFF\xC0"
+        "1";
     fs::create_directories(accounts / bytes);
     dir.Write(accounts / bytes / "Log.txt", "------- Запуск от 09:15 16.06.2016\n[10:00:00] Подписались\n");
 

@@ -93,20 +93,20 @@ TEST_P(StrftimePatternTest, MapsToDayMonthYearPattern) {
     EXPECT_EQ(posix::PatternFromStrftime(GetParam().strftime), GetParam().pattern);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, StrftimePatternTest,
-    ::testing::Values(PatternCase{"%d.%m.%Y", "dd.MM.yyyy"}, PatternCase{"%m/%d/%y", "MM/dd/yy"},
-                      PatternCase{"%D", "MM/dd/yy"}, PatternCase{"%F", "yyyy-MM-dd"},
-                      PatternCase{"%e.%m.%Y", "d.MM.yyyy"}, PatternCase{"%Y-%m-%d", "yyyy-MM-dd"},
-                      PatternCase{"%-d/%-m/%Y", "d/M/yyyy"}, PatternCase{"%Od.%Om.%Y", "dd.MM.yyyy"},
-                      PatternCase{"%d %b %Y", ""},      // month name
-                      PatternCase{"%a %d.%m.%Y", ""},   // week day
-                      PatternCase{"%EY.%m.%d", ""},     // era year
-                      PatternCase{"%d.%m.%Y r.", ""},   // literal letter
-                      PatternCase{"%d.%m", ""},         // no year
-                      PatternCase{"%d.%m.%Y %d", ""},   // day twice
-                      PatternCase{"%d.%m.%", ""},       // cut off
-                      PatternCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Formats, StrftimePatternTest,
+                         ::testing::Values(PatternCase{"%d.%m.%Y", "dd.MM.yyyy"}, PatternCase{"%m/%d/%y", "MM/dd/yy"},
+                                           PatternCase{"%D", "MM/dd/yy"}, PatternCase{"%F", "yyyy-MM-dd"},
+                                           PatternCase{"%e.%m.%Y", "d.MM.yyyy"}, PatternCase{"%Y-%m-%d", "yyyy-MM-dd"},
+                                           PatternCase{"%-d/%-m/%Y", "d/M/yyyy"},
+                                           PatternCase{"%Od.%Om.%Y", "dd.MM.yyyy"},
+                                           PatternCase{"%d %b %Y", ""},     // month name
+                                           PatternCase{"%a %d.%m.%Y", ""},  // week day
+                                           PatternCase{"%EY.%m.%d", ""},    // era year
+                                           PatternCase{"%d.%m.%Y r.", ""},  // literal letter
+                                           PatternCase{"%d.%m", ""},        // no year
+                                           PatternCase{"%d.%m.%Y %d", ""},  // day twice
+                                           PatternCase{"%d.%m.%", ""},      // cut off
+                                           PatternCase{"", ""}));
 
 struct SeparatorCase {
     const char* strftime;
@@ -173,7 +173,11 @@ const std::string kFffd = "\xEF\xBF\xBD";
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, SanitizeUtf8Test,
-    ::testing::Values(SanitizeCase{"Valid", "Ж😀a", "Ж😀a"}, SanitizeCase{"StrayByte", "a\xFF" "b", "a" + kFffd + "b"},
+    ::testing::Values(SanitizeCase{"Valid", "Ж😀a", "Ж😀a"},
+                      SanitizeCase{"StrayByte",
+                                   "a\xFF"
+                                   "b",
+                                   "a" + kFffd + "b"},
                       SanitizeCase{"CutOffAtEnd", "a\xE2\x82", "a" + kFffd},
                       SanitizeCase{"CutOffBeforeAscii", "\xF0\x9F\x98z", kFffd + "z"},
                       SanitizeCase{"Overlong", "\xC0\xAF", kFffd + kFffd},
@@ -207,8 +211,8 @@ TEST(FromUtf8Test, WritesDefaultCharacterForWhatTheCodePageLacks) {
 // ---------------------------------------------------------------- version
 
 TEST(PosixVersionTest, AnExistingFileCarriesTheProgramVersion) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("marlox-version-probe-" + std::to_string(std::random_device{}()));
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("marlox-version-probe-" + std::to_string(std::random_device{}()));
     { std::ofstream(file) << "x"; }
     const std::string version = GetFileVersionString(file);
     std::filesystem::remove(file);

@@ -18,7 +18,9 @@ TEST(Utf8Test, OneReplacementPerMaximalSubpart) {
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"a\x80z", U"a\uFFFDz"},
         {"\xE2\x82\xAC", U"\u20AC"},
-        {"\xE2\x82" "a", U"\uFFFDa"},
+        {"\xE2\x82"
+         "a",
+         U"\uFFFDa"},
         {"\xFF\xFE", U"\uFFFD\uFFFD"},
         {"\xD0\x9F", U"\u041F"},
     };
@@ -26,7 +28,9 @@ TEST(Utf8Test, OneReplacementPerMaximalSubpart) {
 }
 
 TEST(Utf8Test, SupplementaryCharactersTakeTwoUnits) {
-    EXPECT_EQ(DecodeUtf8ToUtf16("\xF0\x9F\x98\x80" "a"), (std::u16string{0xD83D, 0xDE00, u'a'}));
+    EXPECT_EQ(DecodeUtf8ToUtf16("\xF0\x9F\x98\x80"
+                                "a"),
+              (std::u16string{0xD83D, 0xDE00, u'a'}));
     EXPECT_EQ(EncodeUtf8(U"Подписались \U0001F600"), "Подписались \xF0\x9F\x98\x80");
 }
 

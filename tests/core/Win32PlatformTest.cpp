@@ -3,9 +3,8 @@
 // version resources, the shell's folders, the ANSI code page, the user's
 // regional formats and the UTF-16 command line.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,8 +30,8 @@ namespace fs = std::filesystem;
 using marlox::testing::TempDir;
 
 std::string Utf8(const std::wstring& wide) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
     return out;
@@ -193,12 +192,13 @@ TEST_P(FileVersionTest, IsTheProjectVersion) {
     EXPECT_EQ(GetFileVersionString(file), MARLOX_PROJECT_VERSION);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Executables, FileVersionTest,
-    ::testing::Values(VersionCase{"MarloxCli", [] { return fs::path(MARLOX_CLI_EXE); }},
-                      VersionCase{"KorvexSim", [] { return fs::path(MARLOX_SIM_EXE); }},
-                      VersionCase{"RunningTest", RunningExecutable}),
-    [](const ::testing::TestParamInfo<VersionCase>& caseInfo) { return std::string(caseInfo.param.label); });
+INSTANTIATE_TEST_SUITE_P(Executables, FileVersionTest,
+                         ::testing::Values(VersionCase{"MarloxCli", [] { return fs::path(MARLOX_CLI_EXE); }},
+                                           VersionCase{"KorvexSim", [] { return fs::path(MARLOX_SIM_EXE); }},
+                                           VersionCase{"RunningTest", RunningExecutable}),
+                         [](const ::testing::TestParamInfo<VersionCase>& caseInfo) {
+                             return std::string(caseInfo.param.label);
+                         });
 
 TEST(FileVersionTest, FileWithoutVersionInformationHasNone) {
     const TempDir dir;
@@ -236,8 +236,8 @@ TEST(Win32CodePageTest, CyrillicEncodesExactlyWhenTheAnsiCodePageHasIt) {
     const wchar_t letter = L'Ж';
     char bytes[8] = {};
     BOOL usedDefault = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &letter, 1, bytes, sizeof bytes, nullptr,
-                                         &usedDefault);
+    const int size =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &letter, 1, bytes, sizeof bytes, nullptr, &usedDefault);
     ASSERT_GT(size, 0);
     const std::string encoded = SystemCodePage().EncodeChar(U'Ж');
     if (usedDefault) {
@@ -255,8 +255,7 @@ std::string SystemShortDate(int year, int month, int day) {
     date.wMonth = static_cast<WORD>(month);
     date.wDay = static_cast<WORD>(day);
     wchar_t buffer[80] = {};
-    const int length =
-        GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, buffer, 80, nullptr);
+    const int length = GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, buffer, 80, nullptr);
     return length > 1 ? Utf8(std::wstring(buffer, static_cast<std::size_t>(length - 1))) : std::string();
 }
 
@@ -278,20 +277,22 @@ TEST_P(UserDateFormatTest, WritesAndReadsDatesAsTheSystemDoes) {
     EXPECT_EQ(format.ParseDate(systemText), EncodeDate(year, month, day)) << systemText;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, UserDateFormatTest,
-    ::testing::Values(CivilCase{"OneDigitDayAndMonth", 2016, 6, 5}, CivilCase{"TwoDigitDayAndMonth", 2016, 11, 16},
-                      CivilCase{"DayAboveTwelve", 2031, 1, 31}),
-    [](const ::testing::TestParamInfo<CivilCase>& caseInfo) { return std::string(caseInfo.param.label); });
+INSTANTIATE_TEST_SUITE_P(Dates, UserDateFormatTest,
+                         ::testing::Values(CivilCase{"OneDigitDayAndMonth", 2016, 6, 5},
+                                           CivilCase{"TwoDigitDayAndMonth", 2016, 11, 16},
+                                           CivilCase{"DayAboveTwelve", 2031, 1, 31}),
+                         [](const ::testing::TestParamInfo<CivilCase>& caseInfo) {
+                             return std::string(caseInfo.param.label);
+                         });
 
 TEST(UserTimeFormatTest, TimeSeparatorIsTheSystems) {
     SYSTEMTIME time{};
     time.wHour = 14;
     time.wMinute = 5;
     wchar_t buffer[80] = {};
-    const int length = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT,
-                                       TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER | TIME_NOSECONDS, &time, nullptr,
-                                       buffer, 80);
+    const int length =
+        GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER | TIME_NOSECONDS, &time,
+                        nullptr, buffer, 80);
     ASSERT_GT(length, 1);
     const std::wstring text(buffer, static_cast<std::size_t>(length - 1));
     const auto separator = text.find_first_not_of(L"0123456789");

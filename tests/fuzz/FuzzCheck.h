@@ -18,10 +18,10 @@
         }                                                                                          \
     } while (0)
 
-#define MARLOX_FUZZ_FAIL(message)                                          \
-    do {                                                                   \
+#define MARLOX_FUZZ_FAIL(message)                                         \
+    do {                                                                  \
         std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, message); \
-        std::abort();                                                      \
+        std::abort();                                                     \
     } while (0)
 
 namespace marlox::fuzz {

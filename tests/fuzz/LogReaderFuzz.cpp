@@ -132,8 +132,8 @@ std::size_t AfterLineBreak(std::string_view log, std::size_t cut) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const std::size_t chunkSize = 16 + (data[0] & 0x1Fu) * 7u;     // 16..233 bytes
-    const std::size_t longestRead = 1 + ((data[0] >> 5) * 37u);    // 1..260 bytes per ReadAt
+    const std::size_t chunkSize = 16 + (data[0] & 0x1Fu) * 7u;   // 16..233 bytes
+    const std::size_t longestRead = 1 + ((data[0] >> 5) * 37u);  // 1..260 bytes per ReadAt
     const std::size_t stepCount = std::min<std::size_t>(data[1] % 8u, size - 2);
     const std::string_view log(reinterpret_cast<const char*>(data) + 2 + stepCount, size - 2 - stepCount);
 

@@ -41,9 +41,7 @@ void ClickRow(TfMain& window, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
-QString TotalFollows(TfMain& window) {
-    return Cell(Find<QTableView>(&window, "gridMainFooter")->model(), 0, 1);
-}
+QString TotalFollows(TfMain& window) { return Cell(Find<QTableView>(&window, "gridMainFooter")->model(), 0, 1); }
 
 bool CodePageHoldsEveryName() { return platform::SystemCodePage().Name() == "UTF-8"; }
 

@@ -34,7 +34,6 @@ void Write(const std::filesystem::path& file, std::string_view section, std::str
     ASSERT_TRUE(WritePrivateProfileText(file, section, key, value, error)) << error.message();
 }
 
-
 TEST(PrivateProfileTest, MissingFileSectionOrKeyGivesTheDefault) {
     TempDir dir;
     const auto file = dir.Path() / "settings.ini";

@@ -23,7 +23,6 @@ using marlox::testing::FolderNames;
 
 using marlox::testing::TempDir;
 
-
 EventTable TwoDays() {
     EventTable table;
     table.header = {"Дата", "Подписки", "Отписки", "Лайки"};

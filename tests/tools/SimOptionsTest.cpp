@@ -50,14 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a:1:-2:3"}, "0 to 1000000"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a:1:2:1000001"}, "0 to 1000000"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a:x:2:3"}, "0 to 1000000"},
-        BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a:1:2:3", "--over-limit=a:4:5:6"},
-                     "twice"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--over-limit", "a:1:2:3", "--over-limit=a:4:5:6"}, "twice"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "0"}, "--restart-after"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "-1"}, "--restart-after"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "inf"}, "--restart-after"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "86401"}, "--restart-after"},
-        BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "1", "--restart-after", "2"},
-                     "twice"},
+        BadArguments{{"--appdata", "x", "--accounts", "2", "--restart-after", "1", "--restart-after", "2"}, "twice"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-06-16"}, "--start"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-06-16T23:59:00"}, "--start"},
         BadArguments{{"--appdata", "x", "--accounts", "2", "--start", "2016-6-16 23:59:00"}, "--start"},
@@ -109,8 +107,8 @@ TEST(SimOptionsAccepts, OverLimitAccountsInTheOrderGivenAndARestartPause) {
         ParseSimArguments({"--appdata", "dir", "--accounts", "1", "--over-limit", "alpha.one:1001:0:5",
                            "--restart-after", "2.5", "--over-limit=Вася_2:0:1001:1000000"});
     ASSERT_TRUE(parsed.options) << parsed.error;
-    EXPECT_EQ(parsed.options->overLimit, (std::vector<OverLimitAccount>{{"alpha.one", 1001, 0, 5},
-                                                                        {"Вася_2", 0, 1001, 1000000}}));
+    EXPECT_EQ(parsed.options->overLimit,
+              (std::vector<OverLimitAccount>{{"alpha.one", 1001, 0, 5}, {"Вася_2", 0, 1001, 1000000}}));
     EXPECT_EQ(parsed.options->restartAfter, 2.5);
 }
 
@@ -141,11 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
         ClockAndLineOptions{{}, std::nullopt, 1.0, false, 0},
         ClockAndLineOptions{
             {"--start", "2016-06-16 23:59:00", "--speed", "3600", "--cut-lines", "--restart-tasks", "5"},
-            EncodeDate(2016, 6, 16) + EncodeTime(23, 59, 0), 3600.0, true, 5},
+            EncodeDate(2016, 6, 16) + EncodeTime(23, 59, 0),
+            3600.0,
+            true,
+            5},
         ClockAndLineOptions{{"--start=2020-02-29 00:00:01", "--speed=0.25", "--restart-tasks=100"},
-                            EncodeDate(2020, 2, 29) + EncodeTime(0, 0, 1), 0.25, false, 100},
-        ClockAndLineOptions{{"--start", "1900-01-01 00:00:00", "--restart-tasks", "0"}, EncodeDate(1900, 1, 1), 1.0,
-                            false, 0},
+                            EncodeDate(2020, 2, 29) + EncodeTime(0, 0, 1),
+                            0.25,
+                            false,
+                            100},
+        ClockAndLineOptions{
+            {"--start", "1900-01-01 00:00:00", "--restart-tasks", "0"}, EncodeDate(1900, 1, 1), 1.0, false, 0},
         ClockAndLineOptions{{"--speed", "60", "--cut-lines"}, std::nullopt, 60.0, true, 0}));
 
 TEST(SimOptionsAccepts, DefaultsForTheOptionalOnes) {
@@ -161,10 +165,10 @@ TEST(SimOptionsAccepts, DefaultsForTheOptionalOnes) {
 
 TEST(SimOptionsAccepts, HelpListsEveryOption) {
     const std::string usage = UsageText();
-    for (const char* option : {"--appdata", "--accounts", "--history-days", "--rate", "--duration", "--seed",
-                               "--date-format", "--time-separator", "--truth", "--replace", "--over-limit",
-                               "--restart-after", "--start \"YYYY-MM-DD hh:mm:ss\"", "--speed X", "--cut-lines",
-                               "--restart-tasks P", "--help"}) {
+    for (const char* option :
+         {"--appdata", "--accounts", "--history-days", "--rate", "--duration", "--seed", "--date-format",
+          "--time-separator", "--truth", "--replace", "--over-limit", "--restart-after",
+          "--start \"YYYY-MM-DD hh:mm:ss\"", "--speed X", "--cut-lines", "--restart-tasks P", "--help"}) {
         EXPECT_NE(usage.find(std::string("  ") + option), std::string::npos) << option;
     }
 }

@@ -85,7 +85,8 @@ TruthTable ParseTruthText(std::string_view text) {
         std::string_view rest = line;
         for (int i = 3; i >= 0; --i) {
             const std::size_t cut = rest.rfind(';');
-            if (cut == std::string_view::npos) throw std::runtime_error("truth line without five fields: " + std::string(line));
+            if (cut == std::string_view::npos)
+                throw std::runtime_error("truth line without five fields: " + std::string(line));
             fields[i] = rest.substr(cut + 1);
             rest = rest.substr(0, cut);
         }

@@ -170,8 +170,8 @@ int RunSimulator(const SimOptions& options, const DateFormat& format, SimClock& 
         }
         simulator.WriteOverLimitDays();
         for (const OverLimitAccount& account : options.overLimit) {
-            out << "over limit today: " << account.name << ": " << account.follows << " follows, "
-                << account.unfollows << " unfollows, " << account.likes << " likes" << std::endl;
+            out << "over limit today: " << account.name << ": " << account.follows << " follows, " << account.unfollows
+                << " unfollows, " << account.likes << " likes" << std::endl;
         }
         simulator.WriteTruth();
         if (!(options.duration && *options.duration == 0) && !(stop && stop())) {

@@ -59,11 +59,20 @@ void SoakRun::tick() {
 
 void SoakRun::loadFinished(int, ReadOutcome outcome) {
     switch (outcome) {
-        case ReadOutcome::Completed: ++completed_; break;
-        case ReadOutcome::SkippedThrottled: ++throttled_; break;
-        case ReadOutcome::AccessFailed: ++accessFailed_; break;
-        case ReadOutcome::BadDateOrTime: ++badDateOrTime_; break;
-        default: break;
+        case ReadOutcome::Completed:
+            ++completed_;
+            break;
+        case ReadOutcome::SkippedThrottled:
+            ++throttled_;
+            break;
+        case ReadOutcome::AccessFailed:
+            ++accessFailed_;
+            break;
+        case ReadOutcome::BadDateOrTime:
+            ++badDateOrTime_;
+            break;
+        default:
+            break;
     }
     if (loaders_->pendingLoads() == 0) roundOver();
 }
@@ -80,8 +89,9 @@ void SoakRun::roundOver() {
     }
     if (!lastRound_) return;
     timer_.stop();
-    std::printf("rounds %lld, reads completed %lld, throttled %lld, access failures %lld, stopped at a bad date or time %lld\n",
-                rounds_, completed_, throttled_, accessFailed_, badDateOrTime_);
+    std::printf(
+        "rounds %lld, reads completed %lld, throttled %lld, access failures %lld, stopped at a bad date or time %lld\n",
+        rounds_, completed_, throttled_, accessFailed_, badDateOrTime_);
     emit finished(verdict());
 }
 

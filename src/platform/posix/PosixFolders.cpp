@@ -89,9 +89,7 @@ std::vector<std::filesystem::path> ListSubdirectoryNames(const std::filesystem::
     return names;
 }
 
-std::string PathToUtf8(const std::filesystem::path& path) {
-    return posix::FileNameCodePage().ToUtf8(path.native());
-}
+std::string PathToUtf8(const std::filesystem::path& path) { return posix::FileNameCodePage().ToUtf8(path.native()); }
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
     const CodePage& page = posix::FileNameCodePage();

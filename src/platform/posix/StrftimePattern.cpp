@@ -15,8 +15,8 @@ bool IsAsciiPunctuation(char c) {
 // conversion letter and moves `i` past it, or '\0' at the end of the text.
 char ReadConversion(std::string_view format, std::size_t& i, bool& unpadded) {
     unpadded = false;
-    while (i < format.size() && (format[i] == '-' || format[i] == '_' || format[i] == '0' || format[i] == '^' ||
-                                 format[i] == '#')) {
+    while (i < format.size() &&
+           (format[i] == '-' || format[i] == '_' || format[i] == '0' || format[i] == '^' || format[i] == '#')) {
         if (format[i] == '-') unpadded = true;
         ++i;
     }
