@@ -98,6 +98,13 @@ QListWidgetItem* AccountListWidget::selectedAccount() const {
     return selected.isEmpty() ? nullptr : selected.front();
 }
 
+void AccountListWidget::chooseItem(QListWidgetItem* item) {
+    if (!item) return;
+    setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item);
+    emit accountChosen();
+}
+
 void AccountListWidget::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Find)) {
         emit searchRequested();

@@ -38,6 +38,9 @@ public:
     int visibleIndexOf(const QListWidgetItem* item) const;
     // The selected item, or nullptr.
     QListWidgetItem* selectedAccount() const;
+    // Chooses `item` as a click on it does: it becomes the current and only
+    // selected item, is scrolled into view, and accountChosen is emitted.
+    void chooseItem(QListWidgetItem* item);
 
 signals:
     void accountChosen();

@@ -11,17 +11,19 @@ LockEventNotes::LockEventNotes(AccountListWidget* list, std::function<QString(in
 
 void LockEventNotes::show(const std::vector<BlockEvent>& events) {
     for (const BlockEvent& event : events) {
-        if (event.kind == BlockEventKind::OpenFailed) {
-            const QString caption = captionOf_(event.accountId);
-            failing_[event.index] = {event.accountId,
-                                     QString::fromStdString(LockFailureNote(caption.toStdString(), event.error))};
-            refreshItem(event.accountId);
-        } else if (event.kind == BlockEventKind::FailureCleared) {
-            const auto found = failing_.find(event.index);
-            if (found == failing_.end()) continue;
-            const int accountId = found->second.first;
-            failing_.erase(found);
-            refreshItem(accountId);
+        switch (event.kind) {
+            case BlockEventKind::OpenFailed: {
+                const QString caption = captionOf_(event.accountId);
+                setNote(event, QString::fromStdString(LockFailureNote(caption.toStdString(), event.error)));
+                break;
+            }
+            case BlockEventKind::Held:
+                setNote(event, QString::fromStdString(LockHeldNote(event.holdEnd)));
+                break;
+            case BlockEventKind::FailureCleared:
+            case BlockEventKind::Released:
+                clearNote(event.index);
+                break;
         }
     }
 }
@@ -31,13 +33,26 @@ QString LockEventNotes::noteFor(int accountId) const {
     return item ? item->toolTip() : QString();
 }
 
+void LockEventNotes::setNote(const BlockEvent& event, const QString& text) {
+    notes_[event.index] = {event.accountId, text};
+    refreshItem(event.accountId);
+}
+
+void LockEventNotes::clearNote(int entryIndex) {
+    const auto found = notes_.find(entryIndex);
+    if (found == notes_.end()) return;
+    const int accountId = found->second.accountId;
+    notes_.erase(found);
+    refreshItem(accountId);
+}
+
 void LockEventNotes::refreshItem(int accountId) {
     QListWidgetItem* item = list_->itemOfAccount(accountId);
     if (!item) return;
-    // The latest failing entry of the account speaks for it.
+    // The latest entry of the account with something to tell speaks for it.
     QString note;
-    for (const auto& [index, failure] : failing_) {
-        if (failure.first == accountId) note = failure.second;
+    for (const auto& [index, entryNote] : notes_) {
+        if (entryNote.accountId == accountId) note = entryNote.text;
     }
     item->setToolTip(note);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Makes the lock table's events known without piling them up: a log that
-// cannot be locked gets one note, as the tooltip of its account's item,
-// which goes once the entry is held, cancelled or released.
+// Makes the lock table's events known without piling them up: each entry
+// has at most one note, shown as the tooltip of its account's item. A log
+// that cannot be locked says so until the entry is held, cancelled or
+// released; a held log says until when it is held, and the note goes with
+// the release.
 
 #include <QString>
 #include <functional>
@@ -25,12 +27,19 @@ public:
     QString noteFor(int accountId) const;
 
 private:
+    struct Note {
+        int accountId;
+        QString text;
+    };
+
+    void setNote(const BlockEvent& event, const QString& text);
+    void clearNote(int entryIndex);
     void refreshItem(int accountId);
 
     AccountListWidget* list_;
     std::function<QString(int)> captionOf_;
-    // Entries whose open is failing: entry index -> (account, note).
-    std::map<int, std::pair<int, QString>> failing_;
+    // Entries with something to tell, by entry index.
+    std::map<int, Note> notes_;
 };
 
 }  // namespace marlox

@@ -16,10 +16,30 @@ TrayController::TrayController(QWidget* window, QMenu* menu, QObject* parent)
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick) emit doubleClicked();
     });
+    notifier_ = [this](const QString& title, const QString& text) {
+        icon_.showMessage(title, text, QSystemTrayIcon::Warning);
+    };
+    connect(&icon_, &QSystemTrayIcon::messageClicked, this, &TrayController::onMessageClicked);
     icon_.show();
 }
 
 bool TrayController::canHideToTray() const { return trayShown_ && trayShown_(); }
+
+bool TrayController::windowInTray() const { return window_->isHidden() && canHideToTray(); }
+
+void TrayController::notifyAlert(const QString& title, const QString& text, int accountId) {
+    if (!windowInTray() || !notifier_) return;
+    notifiedAccount_ = accountId;
+    notifier_(title, text);
+}
+
+void TrayController::onMessageClicked() {
+    if (notifiedAccount_ < 0) return;
+    const int accountId = notifiedAccount_;
+    notifiedAccount_ = -1;
+    restoreWindow();
+    emit notificationClicked(accountId);
+}
 
 void TrayController::windowStateChanged() {
     if (!window_->isMinimized() || hidePending_ || !canHideToTray()) return;

@@ -1,7 +1,9 @@
 // Marlox: watches Korvex PRO's account logs and counts what it did per day.
 
 #include <QApplication>
+#include <QSessionManager>
 
+#include "EndRequestWatcher.h"
 #include "ImageList.h"
 #include "accounts/AccountTable.h"
 #include "uDonat.h"
@@ -13,12 +15,19 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(MARLOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("marlox"));
     QApplication::setWindowIcon(marlox::ImageList::ApplicationIcon());
+    // Before the window: a request during start-up waits for the event loop
+    // instead of ending the program with the settings unwritten.
+    marlox::EndRequestWatcher endRequests;
 
     // The account table lives for the whole run, longer than the window.
     marlox::AccountTable accounts;
     marlox::TfMain fMain(accounts);
     auto* fDonat = new marlox::TfDonat(&fMain);
     fMain.setSupportDialog(fDonat);
+    // A logout, a shutdown or a signal closes Marlox as "Выход" does.
+    QObject::connect(&endRequests, &marlox::EndRequestWatcher::endRequested, &fMain, &marlox::TfMain::pmExitClick);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &fMain,
+                     [&fMain](QSessionManager&) { fMain.pmExitClick(); });
     fMain.show();
     return QApplication::exec();
 }

@@ -29,6 +29,7 @@
 #include "WindowFont.h"
 #include "accounts/Discovery.h"
 #include "accounts/LogReader.h"
+#include "limits/MarkedAccounts.h"
 #include "loader/AutoRefreshTimer.h"
 #include "loader/LoaderCoordinator.h"
 #include "platform/platform.h"
@@ -190,6 +191,7 @@ void TfMain::connectHandlers() {
     connect(Timer1, &AutoRefreshTimer::timeout, this, &TfMain::Timer1Timer);
 
     connect(tray_, &TrayController::doubleClicked, this, &TfMain::TrayIcon1DblClick);
+    connect(tray_, &TrayController::notificationClicked, this, &TfMain::chooseNotifiedAccount);
     connect(ui->pmShowApp, &QAction::triggered, this, &TfMain::TrayIcon1DblClick);
     for (QAction* site : {ui->mSiteDevelop, ui->pmSiteDevelop}) {
         connect(site, &QAction::triggered, this, &TfMain::pmSiteDevelopClick);
@@ -302,18 +304,32 @@ void TfMain::saveSettings() {
 // ------------------------------------------------------------------ limit watch
 
 void TfMain::CheckLimit(int AccID) {
-    const LimitWatchHooks hooks{
-        [this] {
-            return LimitCheckOptions{.showMessage = ui->cbLimitShowMsg->isChecked(),
-                                     .stopTask = ui->cbLimitStop->isChecked()};
-        },
-        // Owned by no window of ours, so it stands above everything.
-        [](const LimitWarning& warning) {
-            MessageBoxSeam::Show(nullptr, {MessageBoxSeam::Kind::Warning, QString::fromStdString(warning.caption),
-                                           QString::fromStdString(warning.text), true});
-        },
-        [this] { RefreshAccIcons(); }};
+    LimitWatchHooks hooks;
+    hooks.options = [this] {
+        return LimitCheckOptions{.showMessage = ui->cbLimitShowMsg->isChecked(),
+                                 .stopTask = ui->cbLimitStop->isChecked()};
+    };
+    hooks.showWarning = [this, AccID](const LimitWarning& warning) { showLimitWarning(AccID, warning); };
+    hooks.refreshIcons = [this] { RefreshAccIcons(); };
+    hooks.lockEvents = [this](const std::vector<BlockEvent>& events) { lockNotes_->show(events); };
     limitWatch_.CheckLimit(AccID, limits(), hooks);
+}
+
+void TfMain::showLimitWarning(int AccID, const LimitWarning& warning) {
+    const QString caption = QString::fromStdString(warning.caption);
+    const QString text = QString::fromStdString(warning.text);
+    // The box waits for the user; the tray tells at once.
+    tray_->notifyAlert(caption, text, AccID);
+    // Owned by no window of ours, so it stands above everything.
+    MessageBoxSeam::Show(nullptr, {MessageBoxSeam::Kind::Warning, caption, text, true});
+}
+
+void TfMain::chooseNotifiedAccount(int AccID) {
+    QListWidgetItem* item = ui->lbAccounts->itemOfAccount(AccID);
+    if (!item) return;
+    // A quick search that hides the account would leave it out of reach.
+    if (item->isHidden()) search_->close();
+    ui->lbAccounts->chooseItem(item);
 }
 
 void TfMain::RefreshAccIcons() {
@@ -325,6 +341,7 @@ void TfMain::RefreshAccIcons() {
         AccountListWidget::setItemImage(item, AccountImage(accounts_[id].isError));
     }
     list->viewport()->update();
+    tray_->setToolTip(QString::fromStdString(TrayToolTip(CountMarkedAccounts(accounts_))));
 }
 
 void TfMain::N9Click() {

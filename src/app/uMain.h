@@ -115,6 +115,8 @@ private:
     SettingsControls settingsControls() const;
     std::filesystem::path settingsFile() const;
     QString captionOf(int AccID) const;
+    void showLimitWarning(int AccID, const LimitWarning& warning);
+    void chooseNotifiedAccount(int AccID);
 
     std::unique_ptr<Ui::TfMain> ui;
     AccountTable& accounts_;

@@ -3,12 +3,14 @@
 #include <exception>
 #include <utility>
 
+#include "accounts/DateText.h"
+
 namespace marlox {
 
 namespace {
 
 BlockEvent EventOf(BlockEventKind kind, int index, const TBlockFiles& entry) {
-    return {kind, index, entry.FilePath, entry.accountId, {}};
+    return {kind, index, entry.FilePath, entry.accountId, {}, 0};
 }
 
 // A failed open of one entry must not end the tick for the entries after it,
@@ -50,6 +52,12 @@ std::string LockFailureNote(std::string_view nameUtf8, const std::error_code& er
     return note;
 }
 
+std::string LockHeldNote(TDateTime holdEnd) {
+    return "Задача остановлена: лог удерживается до " + FormatIsoTime(holdEnd);
+}
+
+TDateTime HoldEnd(TDateTime made) { return made + kBlockHoldSeconds / kSecondsPerDay; }
+
 BlockFileTable::BlockFileTable(LogHoldOpener opener) : opener_(std::move(opener)) {}
 
 int BlockFileTable::Add(const std::filesystem::path& path, TDateTime now, int accountId) {
@@ -74,6 +82,13 @@ std::vector<BlockEvent> BlockFileTable::CancelPending(TDateTime now) {
             events.push_back(EventOf(BlockEventKind::FailureCleared, index, entry));
         }
     }
+    return events;
+}
+
+std::vector<BlockEvent> BlockFileTable::TryNow(int index, TDateTime now) {
+    std::vector<BlockEvent> events;
+    if (index < 1 || index > BlockCount()) return events;
+    if (entries_[static_cast<std::size_t>(index - 1)].state == BlockState::Pending) Serve(index, now, events);
     return events;
 }
 
@@ -109,7 +124,9 @@ void BlockFileTable::Serve(int index, TDateTime now, std::vector<BlockEvent>& ev
                 entry.openError.clear();
                 events.push_back(EventOf(BlockEventKind::FailureCleared, index, entry));
             }
-            events.push_back(EventOf(BlockEventKind::Held, index, entry));
+            BlockEvent held = EventOf(BlockEventKind::Held, index, entry);
+            held.holdEnd = HoldEnd(entry.time);
+            events.push_back(std::move(held));
             return;
         }
         case BlockState::Held:

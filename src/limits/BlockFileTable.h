@@ -1,8 +1,8 @@
 #pragma once
 // The log lock: entries that hold an account's Log.txt against Korvex PRO's
 // writes for about a minute, which stops its running task. An entry's log is
-// opened at the first tick after the entry is made and released at the first
-// tick more than 60 seconds after it was made. Entries are only appended,
+// opened at the first tick after the entry is made (or at once, by TryNow)
+// and released at the first tick more than 60 seconds after it was made. Entries are only appended,
 // never reused; at most kMaxBlockEntries are made in one run.
 //
 // Everything here runs on one thread (the window's); the moment of every
@@ -59,6 +59,7 @@ struct BlockEvent {
     std::filesystem::path path;
     int accountId = -1;
     std::error_code error;  // for OpenFailed
+    TDateTime holdEnd = 0;  // for Held: when the hold is due to end
 };
 
 // How a lock opens a log; tests put faults in here.
@@ -68,6 +69,13 @@ using LogHoldOpener = std::function<std::unique_ptr<platform::LogHold>(const std
 // while an entry's log cannot be opened:
 // "Не удаётся заблокировать лог аккаунта <name>: <reason>".
 std::string LockFailureNote(std::string_view nameUtf8, const std::error_code& error);
+
+// The note on the account's item while an entry holds its log:
+// "Задача остановлена: лог удерживается до hh:mm:ss", `holdEnd` as its time of day.
+std::string LockHeldNote(TDateTime holdEnd);
+
+// When the hold of an entry made at `made` is due to end.
+TDateTime HoldEnd(TDateTime made);
 
 class BlockFileTable {
 public:
@@ -88,6 +96,12 @@ public:
     // Cancels every pending entry: its log is never opened and the next tick
     // empties it. Held logs stay held until their normal release.
     std::vector<BlockEvent> CancelPending(TDateTime now);
+
+    // Serves pending entry `index` now instead of at the next tick, so a
+    // lock takes hold without waiting: its log is opened, or the failure is
+    // told and the next ticks try again. Other entries are left alone, and an
+    // entry in any other state is not touched.
+    std::vector<BlockEvent> TryNow(int index, TDateTime now);
 
     // One tick of the lock timer. Every entry made before the tick is served
     // on its own schedule, whatever happens to the others.

@@ -46,7 +46,7 @@ struct LimitCheckOptions {
 enum class LimitVerdict {
     NotToday,        // the last day record is not today's: nothing changes, icons stay
     WithinLimits,    // nothing over its limit and current: the mark clears
-    Alert,           // the mark was clear: box and lock as chosen, then the mark
+    Alert,           // the mark was clear: lock as chosen, the mark, then the box as chosen
     AlreadyMarked,   // alerted before and the mark still stands: nothing is raised
     WarningPending,  // a box for this account is still open: nothing is raised
 };
@@ -57,7 +57,7 @@ struct LimitDecision {
     bool clearMark = false;     // isError := false
     bool showWarning = false;   // show `warning` and wait until it is closed
     bool addLock = false;       // add a lock entry for the account's log
-    bool setMark = false;       // isError := true, after the box and the lock
+    bool setMark = false;       // isError := true, after the lock, before the box
     bool refreshIcons = false;  // run RefreshAccIcons at the end
     LimitWarning warning;       // filled whenever `words` is not empty
 };

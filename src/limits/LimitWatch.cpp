@@ -42,27 +42,29 @@ LimitCheckResult LimitWatch::CheckLimit(int AccID, const DailyLimits& limits, co
     LimitCheckOptions options = hooks.options ? hooks.options() : LimitCheckOptions{};
     options.warningOpen = WarningOpen(AccID);
     options.codePage = codePage_;
-    result.decision = DecideLimit(accounts_[AccID], limits, clock_(), options);
-    LimitDecision& decision = result.decision;
+    const TDateTime now = clock_();
+    result.decision = DecideLimit(accounts_[AccID], limits, now, options);
+    const LimitDecision& decision = result.decision;
 
     if (decision.clearMark) accounts_[AccID].isError = false;
-    if (decision.showWarning && hooks.showWarning) {
-        {
-            OpenWarningScope open(*this, AccID);
-            hooks.showWarning(decision.warning);
-        }
-        // The box may have stood open for long; the stop option counts as it
-        // is now.
-        if (hooks.options) decision.addLock = hooks.options().stopTask;
-    }
-    if (decision.addLock) {
-        result.lockIndex = locks_.Add(accounts_[AccID].FilePath, clock_(), AccID);
-        // A full table takes no entry; the account is marked all the same.
-        result.lockRefused = result.lockIndex == 0;
-    }
+    if (decision.addLock) AddLock(AccID, now, result, hooks);
     if (decision.setMark) accounts_[AccID].isError = true;
     if (decision.refreshIcons && hooks.refreshIcons) hooks.refreshIcons();
+    if (decision.showWarning && hooks.showWarning) {
+        OpenWarningScope open(*this, AccID);
+        hooks.showWarning(decision.warning);
+    }
     return result;
+}
+
+void LimitWatch::AddLock(int AccID, TDateTime now, LimitCheckResult& result, const LimitWatchHooks& hooks) {
+    result.lockIndex = locks_.Add(accounts_[AccID].FilePath, now, AccID);
+    // A full table takes no entry; the account is marked all the same.
+    result.lockRefused = result.lockIndex == 0;
+    if (result.lockRefused) return;
+    // Korvex PRO would go on writing until the lock timer's next tick.
+    result.lockEvents = locks_.TryNow(result.lockIndex, now);
+    if (hooks.lockEvents && !result.lockEvents.empty()) hooks.lockEvents(result.lockEvents);
 }
 
 std::vector<BlockEvent> LimitWatch::ResetAllErrors() {

@@ -1,7 +1,8 @@
 #pragma once
 // CheckLimit and "Сбросить все ошибки" carried out on the account table and
 // the lock table. The window supplies the parts that are its own through
-// hooks: the check boxes, the warning box and the account icons.
+// hooks: the check boxes, the warning box, the account icons and the lock's
+// notes.
 
 #include <functional>
 #include <set>
@@ -17,31 +18,37 @@
 namespace marlox {
 
 struct LimitWatchHooks {
-    // The two options as their check boxes stand. Read when the check starts,
-    // and the stop option again once the warning box is closed, so the lock
-    // follows the box as it stood when the user closed the warning.
+    // The two options as their check boxes stand when the check starts.
     std::function<LimitCheckOptions()> options;
     // Shows the warning box and returns when the user has closed it. Other
-    // checks, of this account too, may run while it is open.
+    // checks, of this account too, may run while it is open. By then the
+    // lock entry is made and tried and the mark is set: an alert stops the
+    // task even while nobody is there to close the box.
     std::function<void(const LimitWarning&)> showWarning;
     // RefreshAccIcons.
     std::function<void()> refreshIcons;
+    // What the lock entry's first try changed (the log held, or its open
+    // failing), told before the warning box is shown.
+    std::function<void(const std::vector<BlockEvent>&)> lockEvents;
 };
 
 struct LimitCheckResult {
     LimitDecision decision;
-    int lockIndex = 0;         // the lock entry made, 0 when none
-    bool lockRefused = false;  // a lock was due but the lock table is full
+    int lockIndex = 0;                   // the lock entry made, 0 when none
+    bool lockRefused = false;            // a lock was due but the lock table is full
+    std::vector<BlockEvent> lockEvents;  // of the lock entry's first try
 };
 
 class LimitWatch {
 public:
     // Both tables must outlive the watch. `clock` gives the moment of the
-    // check and of the lock entry made after the warning box.
+    // check, which is also that of its lock entry.
     LimitWatch(AccountTable& accounts, BlockFileTable& locks, Clock clock,
                const platform::CodePage* codePage = nullptr);
 
-    // CheckLimit(AccID): nothing for an index outside the table.
+    // CheckLimit(AccID): nothing for an index outside the table. An alert
+    // acts first and asks later: the lock entry is made and tried at once,
+    // the mark set and the icons refreshed, and only then the box is shown.
     LimitCheckResult CheckLimit(int AccID, const DailyLimits& limits, const LimitWatchHooks& hooks);
 
     // "Сбросить все ошибки": clears every mark and cancels every pending lock
@@ -56,6 +63,7 @@ public:
     void SetWarningOpen(int AccID, bool open);
 
 private:
+    void AddLock(int AccID, TDateTime now, LimitCheckResult& result, const LimitWatchHooks& hooks);
     bool IsAccount(int AccID) const { return AccID >= 0 && AccID < accounts_.AccountCount; }
 
     AccountTable& accounts_;

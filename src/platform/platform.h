@@ -171,6 +171,26 @@ bool WritePrivateProfileText(const std::filesystem::path& file, std::string_view
 // there is none or the file cannot be read. Throws nothing.
 std::string GetFileVersionString(const std::filesystem::path& fileName);
 
+// ---------------------------------------------------------------- ending
+
+// Requests from outside to end the program, which it should answer by
+// closing as its own "Выход" does: SIGTERM (logout, shutdown), SIGINT and
+// SIGHUP on POSIX; Ctrl+C, Ctrl+Break, the console's closing, logoff and
+// shutdown where the program has a console on Windows.
+class EndRequests {
+public:
+    virtual ~EndRequests() = default;
+    // Whether a request came since the last call. Safe on the thread that
+    // made the object; throws nothing.
+    virtual bool Take() = 0;
+};
+// From now on those requests no longer end the program at once but are
+// kept for Take, until the returned object is destroyed and the system's
+// handling is back. One at a time: a second while the first lives is a
+// fault of the program (std::logic_error). Throws std::system_error when
+// the system refuses the handlers.
+std::unique_ptr<EndRequests> CatchEndRequests();
+
 // ---------------------------------------------------------------- errors
 
 // What went wrong, as the system words it, in UTF-8 and without a trailing

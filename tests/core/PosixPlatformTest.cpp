@@ -1,8 +1,9 @@
 // What only the POSIX side of the platform layer does: the stand-in for the
-// shell's application-data folder, reading the C library's date formats, and
-// its own UTF-8 checking.
+// shell's application-data folder, reading the C library's date formats, its
+// own UTF-8 checking, and catching the signals that end the program.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -215,6 +217,60 @@ TEST(PosixVersionTest, AnExistingFileCarriesTheProgramVersion) {
     const std::string version = GetFileVersionString(file);
     std::filesystem::remove(file);
     EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 3) << version;
+}
+
+// ---------------------------------------------------------------- end requests
+
+using SignalHandler = void (*)(int);
+
+SignalHandler CurrentHandler(int signalNumber) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    return current.sa_handler;
+}
+
+// Sets a signal's handling for one test and puts the old one back.
+class ScopedSignalHandling {
+public:
+    ScopedSignalHandling(int signalNumber, SignalHandler handler) : signalNumber_(signalNumber) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigaction(signalNumber, &action, &before_);
+    }
+    ~ScopedSignalHandling() { sigaction(signalNumber_, &before_, nullptr); }
+    ScopedSignalHandling(const ScopedSignalHandling&) = delete;
+    ScopedSignalHandling& operator=(const ScopedSignalHandling&) = delete;
+
+private:
+    int signalNumber_;
+    struct sigaction before_ {};
+};
+
+TEST(EndRequestsTest, EachEndingSignalIsKeptOnceAndTheDefaultsComeBack) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        const ScopedSignalHandling byDefault(signalNumber, SIG_DFL);
+        {
+            const auto requests = CatchEndRequests();
+            EXPECT_FALSE(requests->Take());
+            ASSERT_EQ(raise(signalNumber), 0);  // would end the test without the catch
+            EXPECT_TRUE(requests->Take());
+            EXPECT_FALSE(requests->Take()) << "one request taken twice";
+            EXPECT_THROW(CatchEndRequests(), std::logic_error);
+        }
+        EXPECT_EQ(CurrentHandler(signalNumber), SIG_DFL);
+    }
+}
+
+TEST(EndRequestsTest, ASignalIgnoredByWhoStartedUsStaysIgnored) {
+    const ScopedSignalHandling ignored(SIGHUP, SIG_IGN);
+    {
+        const auto requests = CatchEndRequests();
+        EXPECT_EQ(CurrentHandler(SIGHUP), SIG_IGN);
+        ASSERT_EQ(raise(SIGHUP), 0);
+        EXPECT_FALSE(requests->Take());
+    }
+    EXPECT_EQ(CurrentHandler(SIGHUP), SIG_IGN);
 }
 
 }  // namespace

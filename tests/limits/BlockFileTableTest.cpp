@@ -80,6 +80,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockScheduleTest,
                                            ScheduleCase{"first_tick_a_minute_late", 61, 61, 66}),
                          marlox::testing::CaseName<ScheduleCase>);
 
+// ------------------------------------------------------------- trying at once
+
+TEST(BlockFileTableTest, TryNowHoldsAtOnceAndKeepsTheMinuteFromTheEntry) {
+    FakeOpener opener;
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogB, made);
+    ASSERT_EQ(table.Add(kLogA, made, 4), 2);
+
+    const auto events = table.TryNow(2, made);
+
+    ASSERT_EQ(Kinds(events), std::vector{BlockEventKind::Held});
+    EXPECT_EQ(events[0].index, 2);
+    EXPECT_EQ(events[0].accountId, 4);
+    EXPECT_DOUBLE_EQ(events[0].holdEnd, At(12, 1, 0));
+    EXPECT_EQ(opener.OpenHolds(kLogA), 1);
+    EXPECT_EQ(opener.OpenHolds(kLogB), 0) << "another entry served before its tick";
+    EXPECT_EQ(table[1].state, BlockState::Pending);
+    EXPECT_TRUE(table.TryNow(2, SecondsAfter(made, 1)).empty()) << "a held entry opened twice";
+
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 3))), std::vector{BlockEventKind::Held}) << "entry 1 at its tick";
+    EXPECT_EQ(opener.OpenHolds(kLogA), 1);
+    EXPECT_TRUE(table.Tick(SecondsAfter(made, 58)).empty());
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 63))),
+              (std::vector{BlockEventKind::Released, BlockEventKind::Released}));
+    EXPECT_EQ(opener.Tries().size(), 2u);
+}
+
+TEST(BlockFileTableTest, TryNowThatFailsIsToldOnceAndLeftToTheTicks) {
+    FakeOpener opener;
+    opener.FailWith(kLogA, std::make_error_code(std::errc::resource_unavailable_try_again));
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made, 2);
+
+    const auto events = table.TryNow(1, made);
+    ASSERT_EQ(Kinds(events), std::vector{BlockEventKind::OpenFailed});
+    EXPECT_EQ(events[0].error, std::errc::resource_unavailable_try_again);
+    EXPECT_TRUE(table.Tick(SecondsAfter(made, 5)).empty()) << "the failure told again";
+    EXPECT_EQ(table[1].state, BlockState::Pending);
+
+    opener.Heal(kLogA);
+    const auto healed = table.Tick(SecondsAfter(made, 10));
+    ASSERT_EQ(Kinds(healed), (std::vector{BlockEventKind::FailureCleared, BlockEventKind::Held}));
+    EXPECT_DOUBLE_EQ(healed[1].holdEnd, At(12, 1, 0)) << "measured from the entry, not from the late open";
+}
+
+TEST(BlockFileTableTest, TryNowLeavesEntriesThatAreNotPendingAndIndexesOutsideAlone) {
+    FakeOpener opener;
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made);
+    table.CancelPending(made);
+    for (int index : {0, 1, 2, -1}) EXPECT_TRUE(table.TryNow(index, made).empty()) << index;
+    EXPECT_TRUE(opener.Tries().empty());
+    EXPECT_EQ(table[1].state, BlockState::Cancelled);
+}
+
 // ------------------------------------------------------------- failures
 
 TEST(BlockFileTableTest, MissingLogIsRetriedAtEveryTickAndReportedOnce) {
@@ -209,6 +267,19 @@ TEST(LockFailureNoteTest, NamesTheAccountAndAReasonTheUserCanActOn) {
               "Не удаётся заблокировать лог аккаунта a: нет доступа к логу");
     const std::error_code other = std::make_error_code(std::errc::io_error);
     EXPECT_EQ(LockFailureNote("a", other), "Не удаётся заблокировать лог аккаунта a: " + platform::ErrorText(other));
+}
+
+TEST(LockHeldNoteTest, TellsTheTimeOfDayTheHoldEnds) {
+    struct {
+        TDateTime holdEnd;
+        const char* note;
+    } const cases[] = {
+        {At(12, 1, 0), "Задача остановлена: лог удерживается до 12:01:00"},
+        {At(9, 5, 7), "Задача остановлена: лог удерживается до 09:05:07"},
+        {HoldEnd(At(23, 59, 30)), "Задача остановлена: лог удерживается до 00:00:30"},
+        {HoldEnd(At(8, 0, 0) + 0.4 / kSecondsPerDay), "Задача остановлена: лог удерживается до 08:01:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LockHeldNote(c.holdEnd), c.note);
 }
 
 // ------------------------------------------------------------- real logs

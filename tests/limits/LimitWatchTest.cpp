@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "limits/LimitTestSupport.h"
 #include "limits/LimitWatch.h"
+#include "support/CaseName.h"
 
 namespace marlox {
 namespace {
@@ -41,10 +44,18 @@ protected:
     LimitWatchHooks Hooks() {
         return {[this] { return ticked_; },
                 [this](const LimitWarning& warning) {
+                    hooksRun_.push_back("warning");
                     boxes_.push_back(warning);
                     if (whileBoxOpen_) whileBoxOpen_();
                 },
-                [this] { ++iconRefreshes_; }};
+                [this] {
+                    hooksRun_.push_back("icons");
+                    ++iconRefreshes_;
+                },
+                [this](const std::vector<BlockEvent>& events) {
+                    hooksRun_.push_back("lock events");
+                    toldEvents_.insert(toldEvents_.end(), events.begin(), events.end());
+                }};
     }
 
     LimitCheckResult Check(int accId) { return watch_.CheckLimit(accId, kLimits, Hooks()); }
@@ -59,6 +70,8 @@ protected:
     std::vector<LimitWarning> boxes_;
     std::function<void()> whileBoxOpen_;
     int iconRefreshes_ = 0;
+    std::vector<std::string> hooksRun_;
+    std::vector<BlockEvent> toldEvents_;
 };
 
 TEST_F(LimitWatchTest, AlertsOnceWithBoxAndLockThenStaysQuietWhileTheConditionHolds) {
@@ -76,7 +89,8 @@ TEST_F(LimitWatchTest, AlertsOnceWithBoxAndLockThenStaysQuietWhileTheConditionHo
     EXPECT_EQ(first.lockIndex, 1);
     EXPECT_EQ(locks_[1].FilePath, accounts_[1].FilePath);
     EXPECT_EQ(locks_[1].accountId, 1);
-    EXPECT_EQ(locks_[1].state, BlockState::Pending);
+    EXPECT_EQ(locks_[1].state, BlockState::Held) << "the lock waited for the timer";
+    EXPECT_EQ(opener_.OpenHolds(accounts_[1].FilePath), 1);
     EXPECT_EQ(iconRefreshes_, 1);
 
     for (int i = 1; i <= 3; ++i) {
@@ -135,6 +149,48 @@ TEST_F(LimitWatchTest, YesterdaysLastRecordChangesNothing) {
     EXPECT_EQ(locks_.BlockCount(), 0);
 }
 
+TEST_F(LimitWatchTest, AnAlertLocksAndMarksBeforeItsBoxWaitsForTheUser) {
+    Follows(0, 1001, 10);
+    bool lockedWhileOpen = false, markedWhileOpen = false;
+    whileBoxOpen_ = [&] {
+        // Nobody closes the box for ten minutes; the task must be stopped by now.
+        lockedWhileOpen =
+            locks_.BlockCount() == 1 && locks_[1].accountId == 0 && opener_.OpenHolds(accounts_[0].FilePath) == 1;
+        markedWhileOpen = accounts_[0].isError;
+        now_ = SecondsAfter(kNoon, 600);
+    };
+
+    const LimitCheckResult result = Check(0);
+
+    EXPECT_EQ(hooksRun_, (std::vector<std::string>{"lock events", "icons", "warning"}));
+    EXPECT_TRUE(lockedWhileOpen) << "the log was not held while the box stood open";
+    EXPECT_TRUE(markedWhileOpen) << "the mark waited for the box";
+    ASSERT_EQ(result.lockEvents.size(), 1u);
+    EXPECT_EQ(result.lockEvents[0].kind, BlockEventKind::Held);
+    ASSERT_EQ(toldEvents_.size(), 1u);
+    EXPECT_DOUBLE_EQ(toldEvents_[0].holdEnd, SecondsAfter(kNoon, kBlockHoldSeconds))
+        << "the hold is measured from the check, not from the box's closing";
+    EXPECT_DOUBLE_EQ(locks_[1].time, kNoon);
+    EXPECT_EQ(iconRefreshes_, 1);
+}
+
+TEST_F(LimitWatchTest, ALogThatCannotBeHeldIsToldBeforeTheBoxAndLeftToTheTimer) {
+    opener_.FailWith(accounts_[0].FilePath, std::make_error_code(std::errc::resource_unavailable_try_again));
+    Follows(0, 1001, 10);
+
+    Check(0);
+
+    EXPECT_EQ(hooksRun_, (std::vector<std::string>{"lock events", "icons", "warning"}));
+    ASSERT_EQ(toldEvents_.size(), 1u);
+    EXPECT_EQ(toldEvents_[0].kind, BlockEventKind::OpenFailed);
+    EXPECT_EQ(toldEvents_[0].accountId, 0);
+    EXPECT_EQ(locks_[1].state, BlockState::Pending);
+    EXPECT_TRUE(accounts_[0].isError);
+    opener_.Heal(accounts_[0].FilePath);
+    locks_.Tick(SecondsAfter(kNoon, 5));
+    EXPECT_EQ(opener_.OpenHolds(accounts_[0].FilePath), 1);
+}
+
 TEST_F(LimitWatchTest, WhileItsBoxIsOpenAnAccountIsNotAlertedAgainButOthersAre) {
     Follows(0, 1001, 10);
     Follows(1, 1001, 10);
@@ -142,59 +198,67 @@ TEST_F(LimitWatchTest, WhileItsBoxIsOpenAnAccountIsNotAlertedAgainButOthersAre) 
     whileBoxOpen_ = [&] {
         if (boxes_.size() != 1) return;  // only inside alice's box
         EXPECT_TRUE(watch_.WarningOpen(0));
-        EXPECT_FALSE(accounts_[0].isError) << "marked before the box was closed";
         now_ = SecondsAfter(kNoon, 30);
         nested.push_back(Check(0).decision.verdict);  // a later auto load of alice
-        nested.push_back(Check(1).decision.verdict);  // and one of bob
+        watch_.ResetAllErrors();                      // "Сбросить все ошибки" while the box stands
+        nested.push_back(Check(0).decision.verdict);  // alice again
+        nested.push_back(Check(1).decision.verdict);  // and bob
     };
 
     Check(0);
 
-    EXPECT_EQ(nested, (std::vector{LimitVerdict::WarningPending, LimitVerdict::Alert}));
+    EXPECT_EQ(nested, (std::vector{LimitVerdict::AlreadyMarked, LimitVerdict::WarningPending, LimitVerdict::Alert}));
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[0].text, "Аккаунт alice - превышен лимит по подпискам.");
     EXPECT_EQ(boxes_[1].text, "Аккаунт bob - превышен лимит по подпискам.");
     EXPECT_FALSE(watch_.WarningOpen(0));
-    EXPECT_TRUE(accounts_[0].isError);
+    EXPECT_FALSE(accounts_[0].isError) << "the reset was undone when the box closed";
     EXPECT_TRUE(accounts_[1].isError);
     ASSERT_EQ(locks_.BlockCount(), 2) << "one lock per alert";
-    EXPECT_EQ(locks_[1].accountId, 1);
-    EXPECT_EQ(locks_[2].accountId, 0);
+    EXPECT_EQ(locks_[1].accountId, 0);
+    EXPECT_EQ(locks_[2].accountId, 1);
 
     whileBoxOpen_ = nullptr;
+    Check(1);
+    EXPECT_EQ(boxes_.size(), 2u) << "bob alerted again while his mark stands";
     Check(0);
-    EXPECT_EQ(boxes_.size(), 2u) << "alerted again after the box closed while the mark stands";
+    EXPECT_EQ(boxes_.size(), 3u) << "alice's mark was cleared: the next check alerts again";
 }
 
 struct StopChoiceCase {
+    const char* name;
     bool tickedAtCheck;
-    bool tickedWhenBoxCloses;
+    bool tickedWhileBoxOpen;
 };
+
+void PrintTo(const StopChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class LimitWatchStopChoiceTest : public LimitWatchTest, public ::testing::WithParamInterface<StopChoiceCase> {};
 
-TEST_P(LimitWatchStopChoiceTest, TheLockFollowsTheStopOptionAsItStandsWhenTheBoxCloses) {
+TEST_P(LimitWatchStopChoiceTest, TheLockFollowsTheStopOptionAsItStandsAtTheCheck) {
     ticked_ = {true, GetParam().tickedAtCheck};
     Follows(0, 1001, 10);
     whileBoxOpen_ = [&] {
-        ticked_.stopTask = GetParam().tickedWhenBoxCloses;
+        ticked_.stopTask = GetParam().tickedWhileBoxOpen;
         now_ = SecondsAfter(kNoon, 300);  // the user took five minutes
     };
 
     Check(0);
 
     EXPECT_TRUE(accounts_[0].isError);
-    if (GetParam().tickedWhenBoxCloses) {
+    if (GetParam().tickedAtCheck) {
         ASSERT_EQ(locks_.BlockCount(), 1);
-        EXPECT_DOUBLE_EQ(locks_[1].time, now_) << "the hold is measured from the box's closing";
+        EXPECT_DOUBLE_EQ(locks_[1].time, kNoon) << "the hold is measured from the check";
     } else {
         EXPECT_EQ(locks_.BlockCount(), 0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LimitWatchStopChoiceTest,
-                         ::testing::Values(StopChoiceCase{true, true}, StopChoiceCase{false, true},
-                                           StopChoiceCase{true, false}));
+                         ::testing::Values(StopChoiceCase{"ticked_throughout", true, true},
+                                           StopChoiceCase{"ticked_only_once_the_box_is_open", false, true},
+                                           StopChoiceCase{"unticked_once_the_box_is_open", true, false}),
+                         marlox::testing::CaseName<StopChoiceCase>);
 
 TEST_F(LimitWatchTest, AFullLockTableRefusesTheEntryButTheAccountIsMarked) {
     for (int i = 0; i < kMaxBlockEntries; ++i) ASSERT_NE(locks_.Add("/elsewhere/Log.txt", now_), 0);
@@ -212,9 +276,11 @@ TEST_F(LimitWatchTest, AFullLockTableRefusesTheEntryButTheAccountIsMarked) {
 TEST_F(LimitWatchTest, ResetAllErrorsClearsEveryMarkAndCancelsOnlyPendingLocks) {
     Follows(0, 1001, 10);
     Follows(1, 1001, 10);
-    Check(1);
-    locks_.Tick(SecondsAfter(kNoon, 3));  // bob's log is held
-    Check(0);                             // alice's entry waits for the next tick
+    Check(1);  // bob's log is held at once
+    // Korvex PRO has alice's log open: her entry waits for a tick.
+    opener_.FailWith(accounts_[0].FilePath, std::make_error_code(std::errc::resource_unavailable_try_again));
+    Check(0);
+    opener_.Heal(accounts_[0].FilePath);
     ASSERT_TRUE(accounts_[0].isError && accounts_[1].isError);
 
     watch_.ResetAllErrors();
