@@ -6,11 +6,6 @@ namespace marlox {
 
 namespace {
 
-bool InPeriod(TDateTime date, const Period& period) {
-    const std::int64_t day = DayNumber(date);
-    return day >= DayNumber(period.begin) && day <= DayNumber(period.end);
-}
-
 bool IsEmptyDay(const TDayEvents& day) {
     return std::all_of(kActionKinds.begin(), kActionKinds.end(),
                        [&day](const ActionKindInfo& kind) { return day.*kind.dayCount == 0; });
@@ -38,20 +33,16 @@ std::string CellText(const EventRow& row, int column) {
 
 EventTable BuildEventTable(const TAccounts& account, const EventTableOptions& options, const DateFormat& format) {
     EventTable table;
-    // An account never holds more than kMaxDays records, whatever DateCount
-    // says; 64-bit sums of 2000 days of 32-bit counts cannot overflow.
-    const int last = std::min<int>(account.DateCount, kMaxDays - 1);
-    for (int index = last; index >= 0; --index) {
-        const TDayEvents& day = account.Day(index);
-        if (options.hideEmptyDays && IsEmptyDay(day)) continue;
-        if (!InPeriod(day.date, options.period)) continue;
+    // 64-bit sums of 2000 days of 32-bit counts cannot overflow.
+    ForEachDayIn(account, options.period, [&](const TDayEvents& day) {
+        if (options.hideEmptyDays && IsEmptyDay(day)) return;
         EventRow row{EventRowKind::Day, format.FormatDate(day.date), {}};
         for (const ActionKindInfo& kind : kActionKinds) {
             row.counts[IndexOf(kind.kind)] = day.*kind.dayCount;
             table.totals.counts[IndexOf(kind.kind)] += day.*kind.dayCount;
         }
         table.days.push_back(std::move(row));
-    }
+    });
     return table;
 }
 

@@ -13,14 +13,9 @@
 #include "accounts/ActionKinds.h"
 #include "accounts/DateText.h"
 #include "accounts/TDateTime.h"
+#include "view/PeriodDays.h"
 
 namespace marlox {
-
-// A closed range of whole calendar days; times of day play no part.
-struct Period {
-    TDateTime begin = 0;
-    TDateTime end = 0;
-};
 
 struct EventTableOptions {
     Period period;
