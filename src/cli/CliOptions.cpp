@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include <utility>
+
 #include "accounts/Discovery.h"
 #include "cli/OptionValues.h"
 #include "platform/platform.h"
@@ -29,6 +31,15 @@ ResolvedDateFormat ResolveDateFormat(const RegionalOverrides& overrides) {
         format.timeSeparator = (*overrides.timeSeparator)[0];
     }
     return {DateFormat(format), ""};
+}
+
+Option PeriodOption(std::string name, std::string help, TDateTime& into) {
+    ValueHandler store = [&into, name](const std::string& value) {
+        const std::optional<TDateTime> date = ParseIsoDate(value);
+        if (!date) throw OptionError(name + " needs a date as YYYY-MM-DD, not \"" + value + "\"");
+        into = *date;
+    };
+    return Valued(std::move(name), "YYYY-MM-DD", std::move(help), std::move(store)).Required();
 }
 
 Option AppDataOption(std::optional<std::string>& into) {

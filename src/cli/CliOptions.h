@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accounts/DateText.h"
+#include "accounts/TDateTime.h"
 #include "cli/OptionParser.h"
 
 namespace marlox::cli {
@@ -25,6 +26,9 @@ struct ResolvedDateFormat {
     std::string error;  // set when there is no format
 };
 ResolvedDateFormat ResolveDateFormat(const RegionalOverrides& overrides);
+
+// A required day as YYYY-MM-DD, such as --from and --to of a period.
+Option PeriodOption(std::string name, std::string help, TDateTime& into);
 
 // --appdata DIR, in place of the user's application-data folder.
 Option AppDataOption(std::optional<std::string>& into);

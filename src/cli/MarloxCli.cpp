@@ -7,6 +7,7 @@
 #include "cli/DaysCommand.h"
 #include "cli/ExitCodes.h"
 #include "cli/LockCommand.h"
+#include "cli/OverviewCommand.h"
 #include "cli/TableCommand.h"
 
 namespace marlox::cli {
@@ -26,6 +27,7 @@ constexpr Command kCommands[] = {
     {"lock", "hold a log against Korvex PRO's writes, as the limit watch does (stops its task)", RunLockCommand,
      LockCommandUsage},
     {"table", "an account's table for a period, as the window shows it", RunTableCommand, TableCommandUsage},
+    {"overview", "every account's sums for a period, last action and state", RunOverviewCommand, OverviewCommandUsage},
 };
 
 const Command* FindCommand(std::string_view name) {

@@ -7,9 +7,9 @@
 #include "accounts/AccountTable.h"
 #include "accounts/DateText.h"
 #include "accounts/Discovery.h"
-#include "accounts/LogReader.h"
 #include "cli/CliOptions.h"
 #include "cli/ExitCodes.h"
+#include "cli/FreshRead.h"
 #include "cli/OptionValues.h"
 #include "platform/platform.h"
 #include "view/EventTable.h"
@@ -31,18 +31,10 @@ struct TableArguments {
     RegionalOverrides regional;
 };
 
-ValueHandler StoreIsoDate(TDateTime& target, std::string name) {
-    return [&target, name = std::move(name)](const std::string& value) {
-        const std::optional<TDateTime> date = ParseIsoDate(value);
-        if (!date) throw OptionError(name + " needs a date as YYYY-MM-DD, not \"" + value + "\"");
-        target = *date;
-    };
-}
-
 OptionParser TableParser(TableArguments& into) {
     std::vector<Option> options{
-        Valued("--from", "YYYY-MM-DD", "first day of the period", StoreIsoDate(into.from, "--from")).Required(),
-        Valued("--to", "YYYY-MM-DD", "last day of the period", StoreIsoDate(into.to, "--to")).Required(),
+        PeriodOption("--from", "first day of the period", into.from),
+        PeriodOption("--to", "last day of the period", into.to),
         Flag("--show-empty-days", "list the days without actions too", [&into] { into.showEmptyDays = true; }),
         AppDataOption(into.appData),
     };
@@ -78,31 +70,19 @@ std::optional<std::int32_t> FindAccount(const AccountTable& table, const std::st
 // with the fault on `err`.
 std::optional<int> ReadLog(const OptionParser& parser, std::int32_t id, TAccounts& account, const DateFormat& format,
                            const platform::CodePage& codePage, std::ostream& err) {
-    std::string accessMessage;
-    LogReaderOptions readerOptions;
-    readerOptions.format = format;
-    readerOptions.throttle = false;
-    readerOptions.codePage = &codePage;
-    readerOptions.onAccessFailure = [&accessMessage](const std::string& message) { accessMessage = message; };
-    const ReadResult result = LogReader(std::move(readerOptions)).Read(id, account);
-
-    const std::string logPath = platform::PathToUtf8(account.FilePath);
-    switch (result.outcome) {
+    const FreshRead read = ReadAfresh(id, account, format, codePage);
+    switch (read.result.outcome) {
         case ReadOutcome::Completed:
             return std::nullopt;
         case ReadOutcome::SkippedNoFile:
-            return ReportFailure(parser, "no log at " + logPath, kExitUsageOrFile, err);
+            return ReportFailure(parser, "no log at " + platform::PathToUtf8(account.FilePath), kExitUsageOrFile, err);
         case ReadOutcome::AccessFailed:
             return ReportFailure(
-                parser, accessMessage.empty() ? AccessFailureMessage(codePage.ToUtf8(account.Name)) : accessMessage,
+                parser,
+                read.accessMessage.empty() ? AccessFailureMessage(codePage.ToUtf8(account.Name)) : read.accessMessage,
                 kExitUsageOrFile, err);
         case ReadOutcome::BadDateOrTime:
-            // Lines counted from 0, as `marlox-cli days` counts them.
-            return ReportFailure(parser,
-                                 logPath + ": line " + std::to_string(result.badLine) +
-                                     ": a date or time that does not parse stopped the read (date format " +
-                                     format.Pattern() + ", time separator '" + format.TimeSeparator() + "')",
-                                 kExitBadLogLine, err);
+            return ReportFailure(parser, BadLineMessage(account, read.result.badLine, format), kExitBadLogLine, err);
         default:
             return ReportFailure(parser, "the log of \"" + codePage.ToUtf8(account.Name) + "\" was not read",
                                  kExitUsageOrFile, err);

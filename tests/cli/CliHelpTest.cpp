@@ -15,6 +15,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/LockCommand.h"
 #include "cli/MarloxCli.h"
+#include "cli/OverviewCommand.h"
 #include "cli/TableCommand.h"
 
 namespace marlox::cli {
@@ -39,7 +40,8 @@ TEST(CliHelpTest, ListsEveryCommandsUsageAndItsCommandHelpStartsWithIt) {
     const std::vector<std::pair<const char*, std::string>> commands{{"days", DaysCommandUsage()},
                                                                     {"accounts", AccountsCommandUsage()},
                                                                     {"table", TableCommandUsage()},
-                                                                    {"lock", LockCommandUsage()}};
+                                                                    {"lock", LockCommandUsage()},
+                                                                    {"overview", OverviewCommandUsage()}};
     for (const auto& [command, usage] : commands) {
         EXPECT_TRUE(help.find(usage) != std::string::npos || help.find(Indented(usage)) != std::string::npos)
             << command << ":\n"
