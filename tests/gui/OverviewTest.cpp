@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QBrush>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -335,13 +336,15 @@ private slots:
         QTRY_VERIFY(!bold("bob"));
     }
 
-    void theStateTellsAnUnreadableLogWithoutABoxAndAHeldOne() {
+    void anUnreadableLogIsToldInItsRowWithoutABox() {
         AppDataFolder appData;
         AddAccounts(appData);
         appData.AddAccount("eve", nullptr);
         // A Log.txt that exists but that no one can open, not even root.
+        const QString log = QString::fromStdString((appData.AccountsDir() / "eve" / "Log.txt").string());
         QLocalServer socket;
-        QVERIFY(socket.listen(QString::fromStdString((appData.AccountsDir() / "eve" / "Log.txt").string())));
+        QVERIFY(socket.listen(log));
+        if (!QFileInfo::exists(log)) QSKIP("local sockets are no files here");
         int boxes = 0;
         MessageBoxSeam::SetHandler([&](QWidget*, const MessageBoxSeam::Box&) { ++boxes; });
         Window window;
@@ -349,7 +352,17 @@ private slots:
         TfOverview* overview = OpenOverview(*window.main);
         QVERIFY(WaitForLoads(*window.main, overview));
         QCOMPARE(Cell(RowModel(overview), RowOf(overview, "eve"), 5), QStringLiteral("Нет доступа к логу"));
+        QCOMPARE(Cell(RowModel(overview), RowOf(overview, "alice"), 5), QString());
         QCOMPARE(boxes, 0);
+    }
+
+    void theStateFollowsTheMarksAndTheLocks() {
+        AppDataFolder appData;
+        AddAccounts(appData);
+        Window window;
+        QVERIFY(ShowWindow(*window.main));
+        TfOverview* overview = OpenOverview(*window.main);
+        QVERIFY(WaitForLoads(*window.main, overview));
 
         const int bob = window.accounts.getAccIdByName("bob", platform::SystemCodePage());
         BlockFileTable& locks = window.main->blockFiles();
@@ -358,6 +371,13 @@ private slots:
         window.main->Timer2Timer();
         QTRY_COMPARE(Cell(RowModel(overview), RowOf(overview, "bob"), 5), QStringLiteral("Лог удерживается"));
         QCOMPARE(Cell(RowModel(overview), RowOf(overview, "alice"), 5), QString());
+
+        // The limit check marks an account, then refreshes the icons.
+        window.accounts[bob].isError = true;
+        window.main->RefreshAccIcons();
+        QTRY_COMPARE(Cell(RowModel(overview), RowOf(overview, "bob"), 5), QStringLiteral("Лимит превышен"));
+        Find<QAction>(window.main.get(), "N9")->trigger();  // "Сбросить все ошибки"
+        QTRY_COMPARE(Cell(RowModel(overview), RowOf(overview, "bob"), 5), QStringLiteral("Лог удерживается"));
     }
 };
 
