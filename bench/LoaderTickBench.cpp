@@ -10,13 +10,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "BenchLogs.h"
 #include "loader/LoaderCoordinator.h"
 
 namespace {
@@ -28,29 +27,6 @@ constexpr std::size_t kLogBytes = 100 * 1024;
 
 const DateFormat kFormat(platform::RegionalFormat{"dd.MM.yyyy", ':'});
 
-std::string GenerateLog(std::uint32_t seed) {
-    std::mt19937 random(seed);
-    const char* actions[] = {"Подписались на пользователя @", "Отписались от пользователя @",
-                             "Добавлен лайк пользователю @", "Пауза 30 сек. после действия с @"};
-    std::string out;
-    out.reserve(kLogBytes + 256);
-    int day = 0;
-    int second = 0;
-    char line[256];
-    while (out.size() < kLogBytes) {
-        if (second == 0) out += "------- Запуск от 09:00 " + kFormat.FormatDate(EncodeDate(2024, 1, 1) + day) + "\r\n";
-        std::snprintf(line, sizeof line, "[%02d:%02d:%02d] %suser%u\r\n", second / 3600, second / 60 % 60, second % 60,
-                      actions[random() % 4], static_cast<unsigned>(random() % 100000));
-        out += line;
-        second += 20 + static_cast<int>(random() % 100);
-        if (second >= 86400) {
-            second = 0;
-            ++day;
-        }
-    }
-    return out;
-}
-
 // The account folders, written once for all runs.
 class Favourites {
 public:
@@ -58,7 +34,8 @@ public:
         for (int i = 0; i < kFavourites; ++i) {
             const auto folder = std::filesystem::path(dir_.path().toStdString()) / ("account" + std::to_string(i));
             std::filesystem::create_directories(folder);
-            const std::string log = GenerateLog(static_cast<std::uint32_t>(i));
+            const std::string log =
+                bench::GenerateLog(static_cast<std::uint32_t>(i), kLogBytes, kFormat, EncodeDate(2024, 1, 1));
             std::ofstream(folder / "Log.txt", std::ios::binary)
                 .write(log.data(), static_cast<std::streamsize>(log.size()));
             logs_.push_back(folder / "Log.txt");

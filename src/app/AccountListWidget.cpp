@@ -68,6 +68,7 @@ void AccountListWidget::setFilter(const QString& text) {
         entry->setHidden(!text.isEmpty() && !entry->text().contains(text, Qt::CaseInsensitive));
     }
     setUpdatesEnabled(true);
+    emit filterChanged();
 }
 
 QListWidgetItem* AccountListWidget::visibleItem(int visibleIndex) const {

@@ -47,6 +47,8 @@ signals:
     // The tick box of the item at `visibleIndex` among the visible items changed.
     void checkBoxClicked(int visibleIndex);
     void searchRequested();
+    // setFilter changed which items are visible (or may have).
+    void filterChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -21,6 +21,7 @@
 #include "LockEventNotes.h"
 #include "MakerAddresses.h"
 #include "MessageBoxSeam.h"
+#include "OverviewController.h"
 #include "PresetButtons.h"
 #include "SettingsControls.h"
 #include "StatusPanels.h"
@@ -115,6 +116,9 @@ void TfMain::setUpControls(const QString& updateHost) {
     loader_ = new LoaderCoordinator(accounts_, ReaderOptions(dateFormat_), this);
     loader_->setAccessFailurePresenter(
         [this](int, const QString& message) { MessageBoxSeam::ShowError(this, message); });
+    overview_ = new OverviewController({&accounts_, loader_, &BlockFiles, ui->lbAccounts, status_, dateFormat_,
+                                        [this] { return period(); }, [this] { return limits(); }, this},
+                                       this);
 
     presets_ = new QButtonGroup(this);
     presets_->setExclusive(true);
@@ -203,6 +207,11 @@ void TfMain::connectHandlers() {
         connect(exitItem, &QAction::triggered, this, &TfMain::pmExitClick);
     }
     connect(ui->L1, &QAction::triggered, this, &TfMain::L1Click);
+    connect(ui->mOverview, &QAction::triggered, this, &TfMain::mOverviewClick);
+    connect(overview_, &OverviewController::accountChosen, this, &TfMain::chooseNotifiedAccount);
+    for (QDateEdit* date : {ui->dBegin, ui->dEnd}) {
+        connect(date, &QDateEdit::dateChanged, overview_, &OverviewController::refreshAll);
+    }
     connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
     for (QAction* save : {ui->N4, ui->N7}) connect(save, &QAction::triggered, this, &TfMain::btnSaveClick);
     connect(Timer2, &QTimer::timeout, this, &TfMain::Timer2Timer);
@@ -342,6 +351,7 @@ void TfMain::RefreshAccIcons() {
     }
     list->viewport()->update();
     tray_->setToolTip(QString::fromStdString(TrayToolTip(CountMarkedAccounts(accounts_))));
+    overview_->refreshAll();
 }
 
 void TfMain::N9Click() {
@@ -350,7 +360,10 @@ void TfMain::N9Click() {
     lockNotes_->show(events);
 }
 
-void TfMain::Timer2Timer() { lockNotes_->show(BlockFiles.Tick(clock_())); }
+void TfMain::Timer2Timer() {
+    lockNotes_->show(BlockFiles.Tick(clock_()));
+    overview_->refreshAll();  // the tick may have held or released logs
+}
 
 // ------------------------------------------------------------------ export and update
 
@@ -389,7 +402,7 @@ void TfMain::btnRefreshClick() { lbAccountsListClick(); }
 void TfMain::loadBegan() { status_->setText(StatusPanels::kLoading, QStringLiteral("Загрузка...")); }
 
 void TfMain::loadFinished(int accId, bool isAuto) {
-    status_->setText(StatusPanels::kLoading, QString());
+    status_->setText(StatusPanels::kLoading, overview_->loadingText());
     Timer1->arm(ui->seMinute->value(), ui->cbAutoRefresh->isChecked());
     ui->gPeriod->setEnabled(true);
     ui->lbAccounts->setEnabled(true);
@@ -457,6 +470,7 @@ void TfMain::se2Change() {
         if (shown != limit->value()) limit->setValue(shown);
     }
     grid_->recolour();
+    overview_->recolour();
 }
 
 DailyLimits TfMain::limits() const { return {ui->se1->value(), ui->se2->value(), ui->se3->value()}; }
@@ -468,6 +482,7 @@ void TfMain::setPeriodDates(const Period& newPeriod) {
     const QSignalBlocker blockBegin(ui->dBegin);
     ui->dBegin->setDate(ToQDate(newPeriod.begin));
     ui->dEnd->setDate(ToQDate(newPeriod.end));
+    overview_->refreshAll();
 }
 
 TDateTime TfMain::today() const { return static_cast<TDateTime>(DayNumber(clock_())); }
@@ -493,6 +508,8 @@ void TfMain::pmSiteDevelopClick() { QDesktopServices::openUrl(MakerAddresses::Si
 void TfMain::pmDiscussionClick() { QDesktopServices::openUrl(MakerAddresses::ForumUrl()); }
 
 void TfMain::pmExitClick() { close(); }
+
+void TfMain::mOverviewClick() { overview_->open(); }
 
 void TfMain::L1Click() {
     if (fDonat) fDonat->exec();

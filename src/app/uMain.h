@@ -31,6 +31,7 @@ class AutoRefreshTimer;
 class EventGrid;
 class LoaderCoordinator;
 class LockEventNotes;
+class OverviewController;
 class StatusPanels;
 class TfDonat;
 class TrayController;
@@ -61,6 +62,7 @@ public:
     const LockEventNotes& lockNotes() const { return *lockNotes_; }
     LoaderCoordinator* loader() const { return loader_; }
     TrayController* tray() const { return tray_; }
+    OverviewController* overview() const { return overview_; }
     // The table on screen, as a save writes it out.
     const EventTable& shownTable() const;
 
@@ -85,6 +87,7 @@ public:
     void Timer2Timer();
     void btnSaveClick();
     void StatusBar1Panels2Click();
+    void mOverviewClick();
 
     void ShowEvents(int AccID);
     void RefreshAccounts();
@@ -142,6 +145,7 @@ private:
     UpdateClient* update_ = nullptr;
     std::unique_ptr<LockEventNotes> lockNotes_;
     LoaderCoordinator* loader_ = nullptr;
+    OverviewController* overview_ = nullptr;
     QButtonGroup* presets_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;

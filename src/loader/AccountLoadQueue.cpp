@@ -4,11 +4,16 @@
 
 namespace marlox {
 
+AccountLoadQueue::Priority AccountLoadQueue::PriorityOf(const LoadRequest& request) {
+    if (request.isBackground) return Priority::Background;
+    return request.isAuto ? Priority::Auto : Priority::Interactive;
+}
+
 void AccountLoadQueue::Enqueue(int accountId, AccountState& state) {
     state.phase = Phase::Queued;
-    state.urgent = std::any_of(state.pending.begin(), state.pending.end(),
-                               [](const LoadRequest& request) { return !request.isAuto; });
-    (state.urgent ? urgent_ : routine_).push_back(accountId);
+    state.priority = Priority::Background;
+    for (const LoadRequest& request : state.pending) state.priority = std::min(state.priority, PriorityOf(request));
+    Line(state.priority).push_back(accountId);
 }
 
 bool AccountLoadQueue::Add(const LoadRequest& request) {
@@ -21,10 +26,12 @@ bool AccountLoadQueue::Add(const LoadRequest& request) {
         Enqueue(request.accountId, state);
         return true;
     }
-    if (state.phase == Phase::Queued && !request.isAuto && !state.urgent) {
-        routine_.erase(std::find(routine_.begin(), routine_.end(), request.accountId));
-        urgent_.push_back(request.accountId);
-        state.urgent = true;
+    const Priority wanted = PriorityOf(request);
+    if (state.phase == Phase::Queued && wanted < state.priority) {
+        std::deque<int>& from = Line(state.priority);
+        from.erase(std::find(from.begin(), from.end(), request.accountId));
+        Line(wanted).push_back(request.accountId);
+        state.priority = wanted;
     }
     return false;
 }
@@ -32,13 +39,12 @@ bool AccountLoadQueue::Add(const LoadRequest& request) {
 std::optional<AccountLoadQueue::Batch> AccountLoadQueue::TakeNext() {
     std::lock_guard lock(mutex_);
     if (shutDown_) return std::nullopt;
-    std::deque<int>& from = urgent_.empty() ? routine_ : urgent_;
-    if (from.empty()) return std::nullopt;
-    const int accountId = from.front();
-    from.pop_front();
+    const auto line = std::find_if(lines_.begin(), lines_.end(), [](const std::deque<int>& l) { return !l.empty(); });
+    if (line == lines_.end()) return std::nullopt;
+    const int accountId = line->front();
+    line->pop_front();
     AccountState& state = accounts_.at(accountId);
     state.phase = Phase::Busy;
-    state.urgent = false;
     Batch batch{accountId, std::move(state.pending)};
     state.pending.clear();
     return batch;
@@ -59,8 +65,7 @@ bool AccountLoadQueue::FinishDelivery(int accountId) {
 void AccountLoadQueue::ShutDown() {
     std::lock_guard lock(mutex_);
     shutDown_ = true;
-    urgent_.clear();
-    routine_.clear();
+    for (std::deque<int>& line : lines_) line.clear();
 }
 
 bool AccountLoadQueue::IsIdle(int accountId) const {

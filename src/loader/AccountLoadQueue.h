@@ -10,10 +10,14 @@
 // look at records that a read is writing.
 //
 // Accounts with an interactive load are read before those with auto loads
-// only, so a click is not stuck behind a tick over many favourites.
+// only, so a click is not stuck behind a tick over many favourites; accounts
+// with background loads only come last, so neither waits for a sweep over
+// every account.
 //
 // Thread-safe.
 
+#include <array>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -51,18 +55,22 @@ public:
 
 private:
     enum class Phase { Queued, Busy };
+    // The order in which queued accounts are read, first to last.
+    enum class Priority { Interactive, Auto, Background };
+    static constexpr std::size_t kPriorityCount = 3;
     struct AccountState {
         Phase phase = Phase::Queued;
-        bool urgent = false;  // queued among the interactive loads
+        Priority priority = Priority::Background;  // the line it is queued in
         std::vector<LoadRequest> pending;
     };
 
+    static Priority PriorityOf(const LoadRequest& request);
+    std::deque<int>& Line(Priority priority) { return lines_[static_cast<std::size_t>(priority)]; }
     void Enqueue(int accountId, AccountState& state);
 
     mutable std::mutex mutex_;
     std::unordered_map<int, AccountState> accounts_;  // idle accounts are absent
-    std::deque<int> urgent_;
-    std::deque<int> routine_;
+    std::array<std::deque<int>, kPriorityCount> lines_;
     bool shutDown_ = false;
 };
 

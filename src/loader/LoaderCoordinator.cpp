@@ -81,8 +81,12 @@ void LoaderCoordinator::startAuto(const std::vector<int>& favouriteIds) {
     }
 }
 
+void LoaderCoordinator::startBackground(const std::vector<int>& accountIds) {
+    for (const int accId : accountIds) start(LoadRequest{accId, false, -1, true});
+}
+
 void LoaderCoordinator::start(const LoadRequest& request) {
-    ++pendingLoads_;
+    ++(request.isBackground ? pendingBackgroundLoads_ : pendingLoads_);
     if (request.accountId < 0 || request.accountId >= accounts_.AccountCount) {
         // No account to read; the end steps still come, after this handler.
         const AccountLoadQueue::Batch batch{request.accountId, {request}};
@@ -103,8 +107,12 @@ void LoaderCoordinator::runNextRead() {
     const int accountId = batch->accountId;
 
     LogReaderOptions options = readerOptions_;
-    options.onAccessFailure = [this, accountId](const std::string& message) {
-        prompt_.showAndWait(accountId, QString::fromStdString(message));
+    // A sweep over every account must not raise a box per unreadable log;
+    // whoever asked for the sweep shows the failure its own way.
+    const bool someoneWaits = std::any_of(batch->requests.begin(), batch->requests.end(),
+                                          [](const LoadRequest& request) { return !request.isBackground; });
+    options.onAccessFailure = [this, accountId, someoneWaits](const std::string& message) {
+        if (someoneWaits) prompt_.showAndWait(accountId, QString::fromStdString(message));
     };
     // A load that fails still gets its end steps.
     ReadOutcome outcome = ReadOutcome::AccessFailed;
@@ -124,17 +132,26 @@ void LoaderCoordinator::runNextRead() {
 }
 
 void LoaderCoordinator::deliver(const AccountLoadQueue::Batch& batch, ReadOutcome outcome) {
-    // A slot connected to loadFinished may run a modal loop or even destroy
-    // this object.
-    const QPointer<LoaderCoordinator> alive(this);
     for (const LoadRequest& request : batch.requests) {
-        --pendingLoads_;
-        emit loadFinished(request.accountId, request.isAuto, outcome);
-        if (!alive) return;
+        if (!deliverOne(request, outcome)) return;
     }
     if (batch.accountId >= 0 && batch.accountId < accounts_.AccountCount && queue_.FinishDelivery(batch.accountId)) {
         scheduleTaker();
     }
+}
+
+// False when a slot destroyed this object: a slot connected to the end steps
+// may run a modal loop or even destroy it.
+bool LoaderCoordinator::deliverOne(const LoadRequest& request, ReadOutcome outcome) {
+    const QPointer<LoaderCoordinator> alive(this);
+    if (request.isBackground) {
+        --pendingBackgroundLoads_;
+        emit backgroundLoadFinished(request.accountId, outcome);
+    } else {
+        --pendingLoads_;
+        emit loadFinished(request.accountId, request.isAuto, outcome);
+    }
+    return !alive.isNull();
 }
 
 }  // namespace marlox

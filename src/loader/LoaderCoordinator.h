@@ -5,13 +5,12 @@
 // Lives on the UI thread. Loads of one account never overlap: a load asked
 // for while the same account is queued joins that read, one asked for while
 // the account is being read gets one more read after it (see
-// AccountLoadQueue). Every load gets its own loadFinished, also when it was
-// merged, skipped or failed. A read that throws ends as AccessFailed; unless
-// what it threw is a std::system_error (the system refused the log), the
-// account and the exception's what() go to stderr. The UI thread never waits
-// for a read, except that destroying the coordinator waits for the reads
-// already under way (those not yet begun are dropped), since they write into
-// the account table. Nothing is delivered after destruction.
+// AccountLoadQueue). Every load gets its own loadFinished (a background load
+// its backgroundLoadFinished), also when it was merged, skipped or failed. A read that throws ends as AccessFailed;
+// unless what it threw is a std::system_error (the system refused the log), the account and the exception's what() go
+// to stderr. The UI thread never waits for a read, except that destroying the coordinator waits for the reads already
+// under way (those not yet begun are dropped), since they write into the account table. Nothing is delivered after
+// destruction.
 
 #include <QObject>
 #include <QString>
@@ -47,6 +46,10 @@ public:
     void startInteractive(int accId);
     // One auto load per favourite, slot k for the k-th id (from 1), in order.
     void startAuto(const std::vector<int>& favouriteIds);
+    // One background load per id, in order, read after every other load. No
+    // slot and no loadBegan; a log that cannot be opened shows no message
+    // unless another load of the account shares the read.
+    void startBackground(const std::vector<int>& accountIds);
 
     // Shows the access-failure message modally (a loader waits meanwhile).
     void setAccessFailurePresenter(AccessFailurePrompt::Presenter presenter);
@@ -59,6 +62,11 @@ public:
     const LoaderSlots& loaderSlots() const { return slots_; }
     // Loads started whose loadFinished has not come yet.
     int pendingLoads() const { return pendingLoads_; }
+    // Background loads started whose backgroundLoadFinished has not come yet.
+    int pendingBackgroundLoads() const { return pendingBackgroundLoads_; }
+    // No load of the account is queued or under way, nor are its end steps
+    // still to come: until the next start, the UI thread may read its records.
+    bool isIdle(int accId) const { return queue_.IsIdle(accId); }
 
 Q_SIGNALS:
     // The begin step, emitted from startInteractive/startAuto itself.
@@ -67,12 +75,15 @@ Q_SIGNALS:
     // account's records are complete and no read of it runs until the
     // slots connected here have returned.
     void loadFinished(int accId, bool isAuto, marlox::ReadOutcome outcome);
+    // The end step of a background load, queued the same way.
+    void backgroundLoadFinished(int accId, marlox::ReadOutcome outcome);
 
 private:
     void start(const LoadRequest& request);
     void scheduleTaker();
     void runNextRead();  // on a loader thread
     void deliver(const AccountLoadQueue::Batch& batch, ReadOutcome outcome);
+    bool deliverOne(const LoadRequest& request, ReadOutcome outcome);
 
     AccountTable& accounts_;
     LogReaderOptions readerOptions_;
@@ -82,6 +93,7 @@ private:
     LoaderSlots slots_;
     QThreadPool pool_;
     int pendingLoads_ = 0;
+    int pendingBackgroundLoads_ = 0;
 };
 
 }  // namespace marlox

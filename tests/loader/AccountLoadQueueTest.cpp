@@ -7,6 +7,7 @@ namespace {
 
 constexpr LoadRequest Interactive(int accountId) { return {accountId, false, 0}; }
 constexpr LoadRequest Auto(int accountId, int slot) { return {accountId, true, slot}; }
+constexpr LoadRequest Background(int accountId) { return {accountId, false, -1, true}; }
 
 TEST(AccountLoadQueueTest, LoadsOfAQueuedAccountJoinTheReadAboutToStart) {
     AccountLoadQueue queue;
@@ -51,6 +52,50 @@ TEST(AccountLoadQueueTest, AccountsWithAnInteractiveLoadAreReadFirst) {
     std::vector<int> order;
     while (auto batch = queue.TakeNext()) order.push_back(batch->accountId);
     EXPECT_EQ(order, (std::vector<int>{5, 2, 1, 3}));
+}
+
+TEST(AccountLoadQueueTest, BackgroundLoadsComeAfterEveryOtherAndMoveUpWhenJoined) {
+    struct Case {
+        const char* name;
+        std::vector<LoadRequest> adds;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"after the auto and interactive loads",
+         {Background(1), Background(2), Auto(3, 1), Interactive(4), Background(5)},
+         {4, 3, 1, 2, 5}},
+        {"an auto load moves a queued background account among the auto loads",
+         {Background(1), Background(2), Auto(3, 1), Auto(2, 2)},
+         {3, 2, 1}},
+        {"an interactive load moves it to the front",
+         {Auto(3, 1), Background(1), Background(2), Interactive(2)},
+         {2, 3, 1}},
+        {"a background load leaves an account where it is queued",
+         {Interactive(1), Auto(2, 1), Background(3), Background(1), Background(2)},
+         {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountLoadQueue queue;
+        for (const LoadRequest& request : c.adds) queue.Add(request);
+        std::vector<int> order;
+        while (auto batch = queue.TakeNext()) order.push_back(batch->accountId);
+        EXPECT_EQ(order, c.order);
+    }
+}
+
+TEST(AccountLoadQueueTest, ABackgroundLoadOfABusyAccountWaitsForOneMoreRead) {
+    AccountLoadQueue queue;
+    ASSERT_TRUE(queue.Add(Interactive(7)));
+    ASSERT_TRUE(queue.TakeNext().has_value());
+    EXPECT_FALSE(queue.Add(Background(7)));
+    EXPECT_FALSE(queue.IsIdle(7));
+    EXPECT_TRUE(queue.FinishDelivery(7));
+    const auto next = queue.TakeNext();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->requests, (std::vector<LoadRequest>{Background(7)}));
+    EXPECT_FALSE(queue.FinishDelivery(7));
+    EXPECT_TRUE(queue.IsIdle(7));
 }
 
 TEST(AccountLoadQueueTest, AReadAgainForAnInteractiveLoadIsReadFirst) {

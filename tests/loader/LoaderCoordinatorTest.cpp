@@ -115,6 +115,11 @@ protected:
                                  finished_.push_back({accId, isAuto, outcome, watcher_.InProgress(accId)});
                                  sequence_.push_back('F');
                              });
+            QObject::connect(coordinator_.get(), &LoaderCoordinator::backgroundLoadFinished, &receiver_,
+                             [this](int accId, ReadOutcome outcome) {
+                                 background_.push_back({accId, false, outcome, watcher_.InProgress(accId)});
+                                 sequence_.push_back('G');
+                             });
         }
         return *coordinator_;
     }
@@ -141,6 +146,7 @@ protected:
     QObject receiver_;  // stands for the window
     std::vector<Began> began_;
     std::vector<Finished> finished_;
+    std::vector<Finished> background_;  // isAuto unused
     std::string sequence_;
     std::vector<std::unique_ptr<QLocalServer>> servers_;
     std::unique_ptr<LoaderCoordinator> coordinator_;
@@ -531,6 +537,111 @@ TEST_F(LoaderCoordinatorTest, DestroyedWhileItsFailureMessageIsUp) {
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(finished_.empty());
+}
+
+TEST_F(LoaderCoordinatorTest, BackgroundLoadsEndWithTheirOwnSignalAfterTheOtherLoads) {
+    std::vector<int> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(AddAccount("acc" + std::to_string(i), kTwoDayLog));
+    Coordinator().setMaxThreadCount(2);
+    watcher_.Hold(0);
+    watcher_.Hold(1);
+    Coordinator().startBackground({0, 1, 2, 3});
+    EXPECT_TRUE(began_.empty()) << "no slot, no begin step";
+    EXPECT_EQ(Coordinator().pendingBackgroundLoads(), 4);
+    EXPECT_EQ(Coordinator().pendingLoads(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher_.Held() == 2; }, kWaitMs));
+    for (int id : {0, 1, 2, 3}) EXPECT_FALSE(Coordinator().isIdle(id)) << id;
+    EXPECT_TRUE(Coordinator().isIdle(4));
+
+    Coordinator().startAuto({4});
+    Coordinator().startInteractive(5);
+    watcher_.ReleaseAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return background_.size() == 4 && finished_.size() == 2; }, kWaitMs));
+
+    const std::vector<int> order = watcher_.Order();
+    ASSERT_EQ(order.size(), 6u);
+    std::vector<int> next(order.begin() + 2, order.begin() + 4);
+    std::sort(next.begin(), next.end());
+    EXPECT_EQ(next, (std::vector<int>{4, 5}))
+        << "the auto and the interactive load overtake the queued background loads";
+    std::vector<int> ended;
+    for (const Finished& f : background_) {
+        EXPECT_EQ(f.outcome, ReadOutcome::Completed);
+        EXPECT_EQ(f.readsOfTheAccountUnderWay, 0);
+        ended.push_back(f.accId);
+    }
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(ended, (std::vector<int>{0, 1, 2, 3}));
+    for (const Finished& f : finished_) EXPECT_TRUE(f.accId == 4 || f.accId == 5);
+    for (int id : ids) ExpectTwoDays(table_[id]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Coordinator().pendingBackgroundLoads(), 0);
+    for (int id : ids) EXPECT_TRUE(Coordinator().isIdle(id)) << id;
+    EXPECT_EQ(Coordinator().loaderSlots().At(0), (LoaderSlot{true, 5, false}));
+    EXPECT_EQ(Coordinator().loaderSlots().At(1), (LoaderSlot{true, 4, true}));
+    EXPECT_TRUE(watcher_.AllOnLoaderThreadsBelowNormal());
+}
+
+TEST_F(LoaderCoordinatorTest, ABackgroundLoadSharingAReadEndsEachWayOnce) {
+    const int busy1 = AddAccount("busy1", kTwoDayLog);
+    const int busy2 = AddAccount("busy2", kTwoDayLog);
+    const int target = AddAccount("target", kTwoDayLog);
+    Coordinator().setMaxThreadCount(2);
+    watcher_.Hold(busy1);
+    watcher_.Hold(busy2);
+    Coordinator().startBackground({busy1, busy2});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher_.Held() == 2; }, kWaitMs));
+
+    Coordinator().startBackground({target});
+    Coordinator().startInteractive(target);
+    watcher_.ReleaseAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return background_.size() == 3 && finished_.size() == 1; }, kWaitMs));
+    EXPECT_EQ(watcher_.Reads(target), 1);
+    EXPECT_EQ(finished_[0].accId, target);
+    EXPECT_EQ(finished_[0].outcome, ReadOutcome::Completed);
+    EXPECT_EQ(
+        std::count_if(background_.begin(), background_.end(), [&](const Finished& f) { return f.accId == target; }), 1);
+}
+
+TEST_F(LoaderCoordinatorTest, AnUnreadableLogShowsItsMessageOnlyWhenALoadOtherThanBackgroundWaits) {
+    struct Case {
+        const char* name;
+        bool withInteractive;
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        {"background only", false, 0},
+        {"an interactive load shares the read", true, 1},
+    };
+    const int bob = AddUnopenableAccount("bob");
+    const int busy1 = AddAccount("busy1", kTwoDayLog);
+    const int busy2 = AddAccount("busy2", kTwoDayLog);
+    std::vector<QString> messages;
+    Coordinator().setAccessFailurePresenter([&](int, const QString& message) { messages.push_back(message); });
+    Coordinator().setMaxThreadCount(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        finished_.clear();
+        background_.clear();
+        // Both loader threads taken, so the loads of bob join in one read.
+        watcher_.Hold(busy1);
+        watcher_.Hold(busy2);
+        Coordinator().startBackground({busy1, busy2});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watcher_.Held() == 2; }, kWaitMs));
+        Coordinator().startBackground({bob});
+        if (c.withInteractive) Coordinator().startInteractive(bob);
+        watcher_.ReleaseAll();
+        const std::size_t finishes = c.withInteractive ? 1u : 0u;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return background_.size() == 3 && finished_.size() == finishes; }, kWaitMs));
+        EXPECT_EQ(watcher_.Reads(bob), static_cast<int>(&c - cases + 1)) << "one read per case";
+        EXPECT_EQ(messages.size(), c.messages);
+        const auto bobsEnd =
+            std::find_if(background_.begin(), background_.end(), [&](const Finished& f) { return f.accId == bob; });
+        ASSERT_NE(bobsEnd, background_.end());
+        EXPECT_EQ(bobsEnd->outcome, ReadOutcome::AccessFailed);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(LoaderCoordinatorTest, AThousandFavouritesAllEndOnABoundedPool) {
