@@ -1,0 +1,116 @@
+#include "shell/ReadStateFile.h"
+
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+
+#include "accounts/ReadStateFormat.h"
+#include "platform/platform.h"
+
+namespace marlox {
+
+namespace {
+
+// Far beyond the largest state kMaxAccounts accounts of kMaxDays days make.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
+
+std::string FaultText(const DecodedReadState& decoded) {
+    switch (decoded.fault) {
+        case ReadStateFault::None:
+            break;
+        case ReadStateFault::Foreign:
+            return "is no read-state file";
+        case ReadStateFault::Truncated:
+            return "is cut short";
+        case ReadStateFault::Damaged:
+            return "is damaged";
+        case ReadStateFault::Older:
+            return "has an older format (" + std::to_string(decoded.format) + ")";
+        case ReadStateFault::Newer:
+            return "has a newer format (" + std::to_string(decoded.format) + ")";
+    }
+    return {};
+}
+
+void Ignore(std::ostream& diagnostics, const std::filesystem::path& file, const std::string& why) {
+    diagnostics << "marlox: the read state " << platform::PathToUtf8(file) << ' ' << why
+                << "; the logs are read afresh and it is written anew\n"
+                << std::flush;
+}
+
+}  // namespace
+
+std::vector<LogReadState> LoadReadStateFile(const std::filesystem::path& file, std::ostream& diagnostics) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return {};
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) {
+        Ignore(diagnostics, file, "cannot be read: " + platform::ErrorText(error));
+        return {};
+    }
+    if (size > kMaxFileBytes) {
+        Ignore(diagnostics, file, "is too large");
+        return {};
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // A file that changed its size meanwhile shows as cut short or damaged.
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (!in.is_open() || in.bad()) {
+        Ignore(diagnostics, file, "cannot be read");
+        return {};
+    }
+    DecodedReadState decoded = DecodeReadStateFile(bytes);
+    if (decoded.fault != ReadStateFault::None) {
+        Ignore(diagnostics, file, FaultText(decoded));
+        return {};
+    }
+    return std::move(decoded.entries);
+}
+
+bool WriteReadStateFile(const std::filesystem::path& file, std::string_view bytes, std::ostream& diagnostics) {
+    std::error_code error;
+    bool written = false;
+    try {
+        written = platform::WriteFileAtomically(file, bytes, error);
+    } catch (const std::runtime_error&) {
+        // No source of randomness for the temporary's name.
+        error = std::make_error_code(std::errc::io_error);
+    }
+    if (!written) {
+        diagnostics << "marlox: the read state could not be written to " << platform::PathToUtf8(file) << ": "
+                    << platform::ErrorText(error) << '\n'
+                    << std::flush;
+    }
+    return written;
+}
+
+std::optional<std::uint64_t> LogSizeNow(const std::filesystem::path& log) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(log, error);
+    if (error) return std::nullopt;
+    return static_cast<std::uint64_t>(size);
+}
+
+std::vector<int> RestoreReadStates(AccountTable& table, const std::vector<LogReadState>& entries) {
+    std::unordered_map<std::string_view, const LogReadState*> byPath;
+    byPath.reserve(entries.size());
+    for (const LogReadState& entry : entries) byPath.emplace(entry.logPath, &entry);
+
+    std::vector<int> restored;
+    for (int id = 0; id < table.AccountCount; ++id) {
+        TAccounts& account = table[id];
+        if (HasReadState(account)) continue;
+        const auto found = byPath.find(platform::PathToUtf8(account.FilePath));
+        if (found == byPath.end()) continue;
+        const std::optional<std::uint64_t> size = LogSizeNow(account.FilePath);
+        if (!size || *size < found->second->logSize) continue;
+        PutReadState(*found->second, account);
+        restored.push_back(id);
+    }
+    return restored;
+}
+
+}  // namespace marlox
