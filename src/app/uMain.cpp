@@ -22,6 +22,7 @@
 #include "MakerAddresses.h"
 #include "MessageBoxSeam.h"
 #include "PresetButtons.h"
+#include "ReadStateKeeper.h"
 #include "SettingsControls.h"
 #include "StatusPanels.h"
 #include "TableExportFlow.h"
@@ -33,6 +34,7 @@
 #include "loader/AutoRefreshTimer.h"
 #include "loader/LoaderCoordinator.h"
 #include "platform/platform.h"
+#include "shell/ReadStateFile.h"
 #include "shell/Settings.h"
 #include "shell/UpdateCheck.h"
 #include "shell/qt/UpdateClient.h"
@@ -115,6 +117,8 @@ void TfMain::setUpControls(const QString& updateHost) {
     loader_ = new LoaderCoordinator(accounts_, ReaderOptions(dateFormat_), this);
     loader_->setAccessFailurePresenter(
         [this](int, const QString& message) { MessageBoxSeam::ShowError(this, message); });
+    readState_ = new ReadStateKeeper(accounts_, *loader_, this);
+    readState_->setObjectName(QStringLiteral("ReadStateKeeper"));
 
     presets_ = new QButtonGroup(this);
     presets_->setExclusive(true);
@@ -240,13 +244,18 @@ void TfMain::FormCreate() {
         AppDataDir = platform::GetSpecialFolderPath(platform::CSIDL_APPDATA) / "Marlox" / "";
         std::error_code ignored;
         std::filesystem::create_directory(AppDataDir, ignored);
+        // Before any load: the first reads go on where the last run stopped.
+        readState_->restore(AppDataDir / std::string(kReadStateFileName));
         loadSettings();
     } catch (const std::exception& error) {
         MessageBoxSeam::ShowError(this, QString::fromUtf8(error.what()));
     }
 }
 
-void TfMain::FormDestroy() { saveSettings(); }
+void TfMain::FormDestroy() {
+    saveSettings();
+    readState_->write();
+}
 
 void TfMain::RefreshAccounts() {
     const DiscoveryResult found = marlox::RefreshAccounts(accounts_, AccountsDir, platform::SystemCodePage());

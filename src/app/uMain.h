@@ -31,6 +31,7 @@ class AutoRefreshTimer;
 class EventGrid;
 class LoaderCoordinator;
 class LockEventNotes;
+class ReadStateKeeper;
 class StatusPanels;
 class TfDonat;
 class TrayController;
@@ -142,6 +143,7 @@ private:
     UpdateClient* update_ = nullptr;
     std::unique_ptr<LockEventNotes> lockNotes_;
     LoaderCoordinator* loader_ = nullptr;
+    ReadStateKeeper* readState_ = nullptr;
     QButtonGroup* presets_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;

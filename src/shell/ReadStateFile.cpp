@@ -94,21 +94,22 @@ std::optional<std::uint64_t> LogSizeNow(const std::filesystem::path& log) {
     return static_cast<std::uint64_t>(size);
 }
 
-std::vector<int> RestoreReadStates(AccountTable& table, const std::vector<LogReadState>& entries) {
-    std::unordered_map<std::string_view, const LogReadState*> byPath;
+std::vector<RestoredState> RestoreReadStates(AccountTable& table, const std::vector<LogReadState>& entries) {
+    std::unordered_map<std::string_view, std::size_t> byPath;
     byPath.reserve(entries.size());
-    for (const LogReadState& entry : entries) byPath.emplace(entry.logPath, &entry);
+    for (std::size_t i = 0; i < entries.size(); ++i) byPath.emplace(entries[i].logPath, i);
 
-    std::vector<int> restored;
+    std::vector<RestoredState> restored;
     for (int id = 0; id < table.AccountCount; ++id) {
         TAccounts& account = table[id];
         if (HasReadState(account)) continue;
         const auto found = byPath.find(platform::PathToUtf8(account.FilePath));
         if (found == byPath.end()) continue;
         const std::optional<std::uint64_t> size = LogSizeNow(account.FilePath);
-        if (!size || *size < found->second->logSize) continue;
-        PutReadState(*found->second, account);
-        restored.push_back(id);
+        const LogReadState& entry = entries[found->second];
+        if (!size || *size < entry.logSize) continue;
+        PutReadState(entry, account);
+        restored.push_back({id, found->second});
     }
     return restored;
 }

@@ -3,6 +3,7 @@
 // left, so that a restart reads only what the logs gained meanwhile. It is
 // only ever a shortcut: whatever is wrong with it, the logs are read afresh.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -31,11 +32,18 @@ bool WriteReadStateFile(const std::filesystem::path& file, std::string_view byte
 // The log's size now; none when the system cannot tell it (no such file).
 std::optional<std::uint64_t> LogSizeNow(const std::filesystem::path& log);
 
+struct RestoredState {
+    int accountId = 0;
+    std::size_t entry = 0;  // its index in the entries restored from
+
+    bool operator==(const RestoredState&) const = default;
+};
+
 // Puts each entry into the account whose log it names (FilePath as UTF-8),
 // when that account has no state yet and its log is still at least as long
 // as when the entry was taken: a shorter log was cut or replaced and is read
-// afresh, as is one whose first bytes differ (the reader sees that). The ids
-// of the accounts that got a state, ascending.
-std::vector<int> RestoreReadStates(AccountTable& table, const std::vector<LogReadState>& entries);
+// afresh, as is one whose first bytes differ (the reader sees that). The
+// accounts that got a state, by ascending id.
+std::vector<RestoredState> RestoreReadStates(AccountTable& table, const std::vector<LogReadState>& entries);
 
 }  // namespace marlox

@@ -21,6 +21,11 @@
 #include "support/TempDir.h"
 
 namespace marlox {
+
+void PrintTo(const RestoredState& restored, std::ostream* os) {
+    *os << "account " << restored.accountId << " from entry " << restored.entry;
+}
+
 namespace {
 
 using testing::TempDir;
@@ -162,8 +167,10 @@ class LogChangeTest : public ReadStateFileTest, public ::testing::WithParamInter
 
 TEST_P(LogChangeTest, AStateThatNoLongerFitsGivesAFreshRead) {
     GetParam().change(dir);
-    const std::vector<int> restored = RestoreReadStates(table, {kept});
-    EXPECT_EQ(restored, GetParam().restored ? std::vector<int>{0} : std::vector<int>{});
+    const std::vector<RestoredState> restored = RestoreReadStates(table, {kept});
+    const std::vector<RestoredState> expected =
+        GetParam().restored ? std::vector<RestoredState>{{0, 0}} : std::vector<RestoredState>{};
+    EXPECT_EQ(restored, expected);
     EXPECT_EQ(HasReadState(table[0]), GetParam().restored);
 
     const ReadResult result = Read(table[0]);
@@ -215,7 +222,7 @@ TEST_F(ReadStateFileTest, RestoreGoesByTheLogsPathAndOnlyIntoAccountsNotYetRead)
     LogReadState forNobody = kept;
     forNobody.logPath = platform::PathToUtf8(dir.Path() / "Accounts" / "eve" / "Log.txt");
 
-    EXPECT_EQ(RestoreReadStates(table, {forNobody, forBob, kept, forDave}), std::vector<int>{0});
+    EXPECT_EQ(RestoreReadStates(table, {forNobody, forBob, kept, forDave}), (std::vector<RestoredState>{{0, 2}}));
     EXPECT_EQ(TakeReadState(table[0], kept.logSize), kept);
     EXPECT_EQ(table[0].LastUpdateLog, 0);
     EXPECT_EQ(TakeReadState(table[1], 0), bobBefore);
