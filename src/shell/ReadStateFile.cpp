@@ -1,6 +1,6 @@
 #include "shell/ReadStateFile.h"
 
-#include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -13,7 +13,7 @@ namespace marlox {
 namespace {
 
 // Far beyond the largest state kMaxAccounts accounts of kMaxDays days make.
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 
 std::string FaultText(const DecodedReadState& decoded) {
     switch (decoded.fault) {
@@ -39,30 +39,44 @@ void Ignore(std::ostream& diagnostics, const std::filesystem::path& file, const 
                 << std::flush;
 }
 
+// The whole file; none, with `error` set, when it cannot be read.
+std::optional<std::string> FileBytes(const std::filesystem::path& file, std::error_code& error) {
+    const std::unique_ptr<platform::SharedReadFile> in = platform::OpenSharedRead(file, error);
+    if (!in) return std::nullopt;
+    try {
+        const std::uint64_t size = in->Size();
+        if (size > kMaxFileBytes) {
+            error = std::make_error_code(std::errc::file_too_large);
+            return std::nullopt;
+        }
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        std::size_t got = 0;
+        // A file that changed its size meanwhile shows as cut short or damaged.
+        while (got < bytes.size()) {
+            const std::size_t n = in->ReadAt(got, bytes.data() + got, bytes.size() - got);
+            if (n == 0) break;
+            got += n;
+        }
+        bytes.resize(got);
+        return bytes;
+    } catch (const std::system_error& failure) {
+        error = failure.code();
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::vector<LogReadState> LoadReadStateFile(const std::filesystem::path& file, std::ostream& diagnostics) {
+    // The first run has none.
+    if (!platform::FileExists(file) && !platform::DirectoryExists(file)) return {};
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) return {};
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) {
+    const std::optional<std::string> bytes = FileBytes(file, error);
+    if (!bytes) {
         Ignore(diagnostics, file, "cannot be read: " + platform::ErrorText(error));
         return {};
     }
-    if (size > kMaxFileBytes) {
-        Ignore(diagnostics, file, "is too large");
-        return {};
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    // A file that changed its size meanwhile shows as cut short or damaged.
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (!in.is_open() || in.bad()) {
-        Ignore(diagnostics, file, "cannot be read");
-        return {};
-    }
-    DecodedReadState decoded = DecodeReadStateFile(bytes);
+    DecodedReadState decoded = DecodeReadStateFile(*bytes);
     if (decoded.fault != ReadStateFault::None) {
         Ignore(diagnostics, file, FaultText(decoded));
         return {};

@@ -81,6 +81,13 @@ TEST_F(ReadStateFileTest, MissingFileGivesNothingAndSaysNothing) {
     EXPECT_EQ(diagnostics.str(), "");
 }
 
+TEST_F(ReadStateFileTest, UnreadableFileGivesNothingAndOneLine) {
+    std::filesystem::create_directory(file);
+    EXPECT_TRUE(LoadReadStateFile(file, diagnostics).empty());
+    EXPECT_EQ(Lines(diagnostics.str()), 1u);
+    EXPECT_NE(diagnostics.str().find("cannot be read"), std::string::npos) << diagnostics.str();
+}
+
 TEST_F(ReadStateFileTest, WrittenFileLoadsBackAndIsReplacedWhole) {
     LogReadState other = kept;
     other.logPath = "/elsewhere/Log.txt";
