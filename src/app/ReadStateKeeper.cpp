@@ -13,7 +13,8 @@ namespace marlox {
 ReadStateKeeper::ReadStateKeeper(AccountTable& accounts, const LoaderCoordinator& loader, QObject* parent)
     : QObject(parent), accounts_(accounts), pending_(new QTimer(this)) {
     pending_->setSingleShot(true);
-    connect(pending_, &QTimer::timeout, this, &ReadStateKeeper::write);
+    connect(pending_, &QTimer::timeout, this, &ReadStateKeeper::writeInBackground);
+    writer_.setMaxThreadCount(1);
     connect(&loader, &LoaderCoordinator::loadFinished, this,
             [this](int accId, bool, ReadOutcome outcome) { readFinished(accId, outcome); });
 }
@@ -31,7 +32,16 @@ void ReadStateKeeper::restore(const std::filesystem::path& file) {
 void ReadStateKeeper::write() {
     if (file_.empty()) return;
     pending_->stop();
+    writer_.waitForDone();
     WriteReadStateFile(file_, ComposeReadStateFile(entries_), std::cerr);
+    sinceWrite_.start();
+}
+
+void ReadStateKeeper::writeInBackground() {
+    if (file_.empty()) return;
+    // The states as they are now, in a copy of its own for the writer.
+    writer_.start(
+        [file = file_, entries = entries_] { WriteReadStateFile(file, ComposeReadStateFile(entries), std::cerr); });
     sinceWrite_.start();
 }
 
@@ -56,7 +66,7 @@ void ReadStateKeeper::writeSoon() {
     if (pending_->isActive()) return;
     const auto since = std::chrono::milliseconds(sinceWrite_.isValid() ? sinceWrite_.elapsed() : spacing_.count());
     if (since >= spacing_) {
-        write();
+        writeInBackground();
     } else {
         pending_->start(spacing_ - since);
     }

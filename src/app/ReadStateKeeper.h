@@ -7,10 +7,14 @@
 // Lives on the UI thread. An account's state is taken when the loader hands
 // its read over (loadFinished): then no read of that account runs, so the
 // keeper never looks at records a loader is writing. A write puts out the
-// states taken so far, whatever loads are under way.
+// states taken so far, whatever loads are under way. The writes after reads
+// go to disk on a thread of their own, one after the other, so the window
+// does not wait for the disk; the last write waits for them and is made
+// before the keeper returns.
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QThreadPool>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -37,7 +41,7 @@ public:
     // accounts; later writes go to it. Wrong contents are told on stderr
     // and the file is written anew at the next write.
     void restore(const std::filesystem::path& file);
-    // Writes the file now; nothing before restore.
+    // Writes the file now and waits for it; nothing before restore.
     void write();
 
     // The least time between two writes after reads.
@@ -48,6 +52,7 @@ private:
     void readFinished(int accId, ReadOutcome outcome);
     void keep(int accId);
     void writeSoon();
+    void writeInBackground();
 
     AccountTable& accounts_;
     std::filesystem::path file_;
@@ -55,6 +60,7 @@ private:
     QTimer* pending_ = nullptr;
     QElapsedTimer sinceWrite_;
     std::chrono::milliseconds spacing_ = kWriteSpacing;
+    QThreadPool writer_;  // one thread: the writes keep their order
 };
 
 }  // namespace marlox

@@ -205,7 +205,7 @@ private slots:
         QElapsedTimer sinceFirstWrite;
         sinceFirstWrite.start();
         const LogReadState first = TakeReadState(alice, std::filesystem::file_size(alice.FilePath));
-        QVERIFY(KeptState(appData) == first);
+        QTRY_VERIFY_WITH_TIMEOUT(KeptState(appData) == first, 5000);
 
         appData.AppendToLog("alice", DayOfLog(Today(), 3, 1, 2));
         QVERIFY(ReadAndWait(window, "alice"));
