@@ -23,6 +23,7 @@
 #include "MessageBoxSeam.h"
 #include "OverviewController.h"
 #include "PresetButtons.h"
+#include "ReadStateKeeper.h"
 #include "SettingsControls.h"
 #include "StatusPanels.h"
 #include "TableExportFlow.h"
@@ -34,6 +35,7 @@
 #include "loader/AutoRefreshTimer.h"
 #include "loader/LoaderCoordinator.h"
 #include "platform/platform.h"
+#include "shell/ReadStateFile.h"
 #include "shell/Settings.h"
 #include "shell/UpdateCheck.h"
 #include "shell/qt/UpdateClient.h"
@@ -119,6 +121,8 @@ void TfMain::setUpControls(const QString& updateHost) {
     overview_ = new OverviewController({&accounts_, loader_, &BlockFiles, ui->lbAccounts, status_, dateFormat_,
                                         [this] { return period(); }, [this] { return limits(); }, this},
                                        this);
+    readState_ = new ReadStateKeeper(accounts_, *loader_, this);
+    readState_->setObjectName(QStringLiteral("ReadStateKeeper"));
 
     presets_ = new QButtonGroup(this);
     presets_->setExclusive(true);
@@ -249,13 +253,18 @@ void TfMain::FormCreate() {
         AppDataDir = platform::GetSpecialFolderPath(platform::CSIDL_APPDATA) / "Marlox" / "";
         std::error_code ignored;
         std::filesystem::create_directory(AppDataDir, ignored);
+        // Before any load: the first reads go on where the last run stopped.
+        readState_->restore(AppDataDir / std::string(kReadStateFileName));
         loadSettings();
     } catch (const std::exception& error) {
         MessageBoxSeam::ShowError(this, QString::fromUtf8(error.what()));
     }
 }
 
-void TfMain::FormDestroy() { saveSettings(); }
+void TfMain::FormDestroy() {
+    saveSettings();
+    readState_->write();
+}
 
 void TfMain::RefreshAccounts() {
     const DiscoveryResult found = marlox::RefreshAccounts(accounts_, AccountsDir, platform::SystemCodePage());

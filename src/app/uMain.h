@@ -32,6 +32,7 @@ class EventGrid;
 class LoaderCoordinator;
 class LockEventNotes;
 class OverviewController;
+class ReadStateKeeper;
 class StatusPanels;
 class TfDonat;
 class TrayController;
@@ -146,6 +147,7 @@ private:
     std::unique_ptr<LockEventNotes> lockNotes_;
     LoaderCoordinator* loader_ = nullptr;
     OverviewController* overview_ = nullptr;
+    ReadStateKeeper* readState_ = nullptr;
     QButtonGroup* presets_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "accounts/ReadStateFormat.h"
+#include "shell/ReadStateFile.h"
 #include "shell/Settings.h"
 #include "support/CaseName.h"
 #include "support/ChildProcess.h"
@@ -93,6 +95,27 @@ TEST_P(EndSignalTest, ClosesAsExitDoesAndWritesTheSettings) {
     ASSERT_TRUE(std::filesystem::exists(settingsFile)) << marlox.Output();
     EXPECT_EQ(testing::FileBytes(settingsFile), testing::FileBytes(expectedFile));
     EXPECT_TRUE(LoadSettings(settingsFile) == Settings::Defaults());
+}
+
+TEST_P(EndSignalTest, WritesTheReadStateAnew) {
+    const testing::TempDir configHome;
+    configHome.Write("Korvex/Accounts/alice/Log.txt",
+                     "------- Запуск от 09:15 16.06.2016\r\n[09:15:02] Подписались\r\n");
+    // A state file the start-up refuses, and says so: then it is known to be
+    // past the catching of the signals.
+    const std::filesystem::path stateFile = configHome.Write("Marlox/" + std::string(kReadStateFileName), "MRLXREAD");
+
+    const ScopedEnvironment configEnvironment("XDG_CONFIG_HOME", configHome.Path().string());
+    const ScopedEnvironment platformEnvironment("QT_QPA_PLATFORM", "offscreen");
+    ChildProcess marlox(MARLOX_PATH, {});
+    ASSERT_TRUE(marlox.WaitForLine("the read state", DeadlineIn(kStartPatience))) << marlox.Output();
+
+    marlox.Signal(GetParam().signalNumber);
+
+    EXPECT_EQ(marlox.WaitForExit(DeadlineIn(kEndPatience)), 0) << marlox.Output();
+    const DecodedReadState written = DecodeReadStateFile(testing::FileBytes(stateFile));
+    EXPECT_EQ(written.fault, ReadStateFault::None) << marlox.Output();
+    EXPECT_EQ(written.format, kReadStateFormat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest,
