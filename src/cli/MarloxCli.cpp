@@ -9,6 +9,7 @@
 #include "cli/LockCommand.h"
 #include "cli/OverviewCommand.h"
 #include "cli/TableCommand.h"
+#include "cli/WatchCommand.h"
 
 namespace marlox::cli {
 
@@ -28,6 +29,8 @@ constexpr Command kCommands[] = {
      LockCommandUsage},
     {"table", "an account's table for a period, as the window shows it", RunTableCommand, TableCommandUsage},
     {"overview", "every account's sums for a period, last action and state", RunOverviewCommand, OverviewCommandUsage},
+    {"watch", "watch every account's limits unattended, with metrics for Prometheus", RunWatchCommand,
+     WatchCommandUsage},
 };
 
 const Command* FindCommand(std::string_view name) {

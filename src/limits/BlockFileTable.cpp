@@ -100,6 +100,19 @@ std::vector<BlockEvent> BlockFileTable::Tick(TDateTime now) {
     return events;
 }
 
+std::vector<BlockEvent> BlockFileTable::ReleaseAll(TDateTime now) {
+    std::vector<BlockEvent> events = CancelPending(now);
+    for (int index = 1; index <= BlockCount(); ++index) {
+        TBlockFiles& entry = entries_[static_cast<std::size_t>(index - 1)];
+        if (entry.state == BlockState::Cancelled) entry.state = BlockState::Released;
+        if (entry.state != BlockState::Held) continue;
+        entry.f.reset();
+        entry.state = BlockState::Released;
+        events.push_back(EventOf(BlockEventKind::Released, index, entry));
+    }
+    return events;
+}
+
 void BlockFileTable::Serve(int index, TDateTime now, std::vector<BlockEvent>& events) {
     TBlockFiles& entry = entries_[static_cast<std::size_t>(index - 1)];
     switch (entry.state) {

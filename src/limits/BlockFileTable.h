@@ -107,6 +107,10 @@ public:
     // on its own schedule, whatever happens to the others.
     std::vector<BlockEvent> Tick(TDateTime now);
 
+    // Closes every held log at once, whatever its schedule, and cancels
+    // every pending entry: the program is ending and must leave no log held.
+    std::vector<BlockEvent> ReleaseAll(TDateTime now);
+
     // Entries whose log is open at the moment.
     int HeldCount() const;
 

@@ -17,6 +17,7 @@
 #include "cli/MarloxCli.h"
 #include "cli/OverviewCommand.h"
 #include "cli/TableCommand.h"
+#include "cli/WatchCommand.h"
 
 namespace marlox::cli {
 namespace {
@@ -37,11 +38,9 @@ std::string Indented(const std::string& usage) { return "       " + usage.substr
 
 TEST(CliHelpTest, ListsEveryCommandsUsageAndItsCommandHelpStartsWithIt) {
     const std::string help = ProgramHelp();
-    const std::vector<std::pair<const char*, std::string>> commands{{"days", DaysCommandUsage()},
-                                                                    {"accounts", AccountsCommandUsage()},
-                                                                    {"table", TableCommandUsage()},
-                                                                    {"lock", LockCommandUsage()},
-                                                                    {"overview", OverviewCommandUsage()}};
+    const std::vector<std::pair<const char*, std::string>> commands{
+        {"days", DaysCommandUsage()}, {"accounts", AccountsCommandUsage()}, {"table", TableCommandUsage()},
+        {"lock", LockCommandUsage()}, {"overview", OverviewCommandUsage()}, {"watch", WatchCommandUsage()}};
     for (const auto& [command, usage] : commands) {
         EXPECT_TRUE(help.find(usage) != std::string::npos || help.find(Indented(usage)) != std::string::npos)
             << command << ":\n"

@@ -226,6 +226,31 @@ TEST(BlockFileTableTest, CancelEmptiesPendingEntriesUnopenedAndLeavesHeldOnesToT
     EXPECT_TRUE(table.CancelPending(SecondsAfter(made, 64)).empty());
 }
 
+TEST(BlockFileTableTest, ReleaseAllClosesHeldLogsAtOnceAndOpensNothingMore) {
+    FakeOpener opener;
+    opener.FailWith(kLogB, std::make_error_code(std::errc::permission_denied));
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made);
+    table.Add(kLogB, made);
+    table.Tick(SecondsAfter(made, 1));  // A held, B failed
+    table.Add(kLogA, SecondsAfter(made, 2));
+    ASSERT_EQ(opener.OpenHolds(kLogA), 1);
+
+    // Ten seconds in: long before the minute is up.
+    const auto events = table.ReleaseAll(SecondsAfter(made, 10));
+    EXPECT_EQ(Kinds(events), (std::vector{BlockEventKind::FailureCleared, BlockEventKind::Released}));
+    EXPECT_EQ(events.back().index, 1);
+    EXPECT_EQ(opener.OpenHolds(kLogA), 0);
+    EXPECT_EQ(table.HeldCount(), 0);
+    for (int index = 1; index <= table.BlockCount(); ++index) EXPECT_EQ(table[index].state, BlockState::Released);
+
+    const std::size_t triesBefore = opener.Tries().size();
+    EXPECT_TRUE(table.Tick(SecondsAfter(made, 15)).empty());
+    EXPECT_TRUE(table.ReleaseAll(SecondsAfter(made, 16)).empty());
+    EXPECT_EQ(opener.Tries().size(), triesBefore) << "a log was opened after the release";
+}
+
 // ------------------------------------------------------------- table
 
 TEST(BlockFileTableTest, ReleasedEntriesStayEmptyAndNewOnesTakeTheNextIndex) {
