@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/platform.h"
+
 namespace marlox {
 
 namespace {
@@ -102,6 +104,10 @@ void LoaderCoordinator::scheduleTaker() {
 }
 
 void LoaderCoordinator::runNextRead() {
+    // Qt's LowPriority is no more than a wish on Linux; the reads must yield
+    // to the window for real, or a sweep over many logs makes it stutter.
+    thread_local const bool lowered = (platform::LowerThisThreadPriority(), true);
+    (void)lowered;
     std::optional<AccountLoadQueue::Batch> batch = queue_.TakeNext();
     if (!batch) return;
     const int accountId = batch->accountId;

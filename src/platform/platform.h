@@ -191,6 +191,14 @@ public:
 // the system refuses the handlers.
 std::unique_ptr<EndRequests> CatchEndRequests();
 
+// ---------------------------------------------------------------- threads
+
+// Lets the calling thread yield the processor to the rest of the program:
+// below normal priority on Windows, a higher nice value on Linux, where a
+// thread's priority class alone changes nothing for ordinary threads.
+// Throws nothing; where the system refuses, the thread runs on as it was.
+void LowerThisThreadPriority() noexcept;
+
 // ---------------------------------------------------------------- errors
 
 // What went wrong, as the system words it, in UTF-8 and without a trailing
