@@ -27,6 +27,7 @@ class TfMain;
 }
 
 class AccountQuickSearch;
+class AccountsFolderMenu;
 class AutoRefreshTimer;
 class EventGrid;
 class LoaderCoordinator;
@@ -85,6 +86,7 @@ public:
     void Timer2Timer();
     void btnSaveClick();
     void StatusBar1Panels2Click();
+    void mAccountsDirClick();
 
     void ShowEvents(int AccID);
     void RefreshAccounts();
@@ -117,6 +119,7 @@ private:
     QString captionOf(int AccID) const;
     void showLimitWarning(int AccID, const LimitWarning& warning);
     void chooseNotifiedAccount(int AccID);
+    void showAccountsFolder();
 
     std::unique_ptr<Ui::TfMain> ui;
     AccountTable& accounts_;
@@ -124,6 +127,10 @@ private:
     Clock clock_;
     std::filesystem::path AccountsDir;
     std::filesystem::path AppDataDir;
+    // The folder picked with mAccountsDir (UTF-8); empty: chosen automatically.
+    std::string accountsFolderPick_;
+    // A new folder waits for the loads under way, which write into the table.
+    bool accountsFolderDue_ = false;
     // Set once the settings file was applied; only then may closing write it,
     // so a start-up that failed early never overwrites the user's settings
     // with the controls' first values.
@@ -141,6 +148,7 @@ private:
     QTimer* Timer2 = nullptr;
     UpdateClient* update_ = nullptr;
     std::unique_ptr<LockEventNotes> lockNotes_;
+    std::unique_ptr<AccountsFolderMenu> accountsFolder_;
     LoaderCoordinator* loader_ = nullptr;
     QButtonGroup* presets_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
