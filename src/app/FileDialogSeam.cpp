@@ -38,7 +38,8 @@ FileDialogSeam::FolderAnswer ShowRealFolderDialog(QWidget* parent, const FileDia
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         QPushButton* byDefault = buttons->addButton(request.defaultButton, QDialogButtonBox::ResetRole);
-        QObject::connect(byDefault, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(kDefaultChosen); });
+        QObject::connect(byDefault, &QPushButton::clicked, &dialog,
+                         [&dialog] { static_cast<QDialog&>(dialog).done(kDefaultChosen); });
     }
     const int result = dialog.exec();
     if (result == kDefaultChosen) return {FileDialogSeam::FolderAnswer::Default, {}};

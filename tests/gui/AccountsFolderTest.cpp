@@ -109,6 +109,26 @@ private slots:
         QCOMPARE(AccountCount(*window.main), QStringLiteral("Всего аккаунтов: 1"));
     }
 
+    void accountsOnlyInDotWineAreFound() {
+        AppDataFolder appData;  // with no Korvex folder of its own
+        QTemporaryDir home;
+        const std::filesystem::path prefix = std::filesystem::path(home.path().toStdString()) / ".wine";
+        std::filesystem::create_directories(prefix);
+        std::ofstream(prefix / "system.reg") << "WINE REGISTRY Version 2\n";
+        for (const char* name : {"carol", "dave"}) {
+            std::filesystem::create_directories(prefix / "drive_c/users/somebody/AppData/Roaming/Korvex/Accounts" /
+                                                name);
+        }
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        {
+            Window window;
+            QCOMPARE(Captions(*window.main), (QStringList{"carol", "dave"}));
+            QCOMPARE(AccountCount(*window.main), QStringLiteral("Всего аккаунтов: 2"));
+        }
+        qputenv("HOME", homeBefore);
+    }
+
     void favouritesStayTickedByName() {
         AppDataFolder appData;
         appData.AddAccount("alice");
