@@ -1,6 +1,8 @@
 #include "FileDialogSeam.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 
 namespace marlox {
 
@@ -23,7 +25,37 @@ QString ShowRealSaveDialog(QWidget* parent, const FileDialogSeam::SaveRequest& r
     return chosen.isEmpty() ? QString() : chosen.front();
 }
 
+FileDialogSeam::FolderHandler& CurrentFolderHandler() {
+    static FileDialogSeam::FolderHandler handler;
+    return handler;
+}
+
+// Qt's own folder dialog, since the system's has no room for a button of ours.
+FileDialogSeam::FolderAnswer ShowRealFolderDialog(QWidget* parent, const FileDialogSeam::FolderRequest& request) {
+    constexpr int kDefaultChosen = QDialog::Accepted + 1;
+    QFileDialog dialog(parent, request.title, request.startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* byDefault = buttons->addButton(request.defaultButton, QDialogButtonBox::ResetRole);
+        QObject::connect(byDefault, &QPushButton::clicked, &dialog,
+                         [&dialog] { static_cast<QDialog&>(dialog).done(kDefaultChosen); });
+    }
+    const int result = dialog.exec();
+    if (result == kDefaultChosen) return {FileDialogSeam::FolderAnswer::Default, {}};
+    const QStringList chosen = dialog.selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty()) return {};
+    return {FileDialogSeam::FolderAnswer::Folder, chosen.front()};
+}
+
 }  // namespace
+
+FileDialogSeam::FolderAnswer FileDialogSeam::GetFolder(QWidget* parent, const FolderRequest& request) {
+    if (CurrentFolderHandler()) return CurrentFolderHandler()(parent, request);
+    return ShowRealFolderDialog(parent, request);
+}
+
+void FileDialogSeam::SetFolderHandler(FolderHandler handler) { CurrentFolderHandler() = std::move(handler); }
 
 QString FileDialogSeam::GetSaveFileName(QWidget* parent, const SaveRequest& request) {
     if (CurrentSaveHandler()) return CurrentSaveHandler()(parent, request);

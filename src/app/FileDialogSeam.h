@@ -25,6 +25,21 @@ public:
 
     // Replaces the real dialog; an empty handler restores it.
     static void SetSaveHandler(SaveHandler handler);
+
+    struct FolderRequest {
+        QString title;
+        QString startFolder;
+        QString defaultButton;  // a button that returns Answer::Default
+    };
+    struct FolderAnswer {
+        enum Kind { Cancelled, Folder, Default } kind = Cancelled;
+        QString folder;  // for Folder
+    };
+    using FolderHandler = std::function<FolderAnswer(QWidget* parent, const FolderRequest& request)>;
+
+    static FolderAnswer GetFolder(QWidget* parent, const FolderRequest& request);
+    // Replaces the real folder dialog; an empty handler restores it.
+    static void SetFolderHandler(FolderHandler handler);
 };
 
 }  // namespace marlox

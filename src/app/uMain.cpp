@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "AccountQuickSearch.h"
+#include "AccountsFolderMenu.h"
 #include "ActivityLabel.h"
 #include "DateBridge.h"
 #include "EventGrid.h"
@@ -29,6 +30,7 @@
 #include "TableExportFlow.h"
 #include "TrayController.h"
 #include "WindowFont.h"
+#include "accounts/AccountsFolderChoice.h"
 #include "accounts/Discovery.h"
 #include "accounts/LogReader.h"
 #include "limits/MarkedAccounts.h"
@@ -157,9 +159,13 @@ void TfMain::setUpMenus() {
     const QList<QAction*> fileItems = ui->mFile->actions();
     const char* fileSeparatorNames[] = {"N8", "N2"};
     int named = 0;
+    QAction* N8 = nullptr;
     for (QAction* item : fileItems) {
-        if (item->isSeparator() && named < 2) nameSeparator(item, fileSeparatorNames[named++]);
+        if (!item->isSeparator() || named >= 2) continue;
+        if (named == 0) N8 = item;
+        nameSeparator(item, fileSeparatorNames[named++]);
     }
+    accountsFolder_ = std::make_unique<AccountsFolderMenu>(ui->mFile, N8, this);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -217,6 +223,7 @@ void TfMain::connectHandlers() {
         connect(date, &QDateEdit::dateChanged, overview_, &OverviewController::refreshAll);
     }
     connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
+    connect(accountsFolder_->action(), &QAction::triggered, this, &TfMain::mAccountsDirClick);
     for (QAction* save : {ui->N4, ui->N7}) connect(save, &QAction::triggered, this, &TfMain::btnSaveClick);
     connect(Timer2, &QTimer::timeout, this, &TfMain::Timer2Timer);
     connect(update_, &UpdateClient::updateAvailable, this, &TfMain::showUpdateNotice);
@@ -246,7 +253,8 @@ void TfMain::FormCreate() {
     // A failing step is reported; the steps after it are skipped and the
     // window still opens.
     try {
-        AccountsDir = marlox::AccountsDir();
+        accountsFolderPick_ = LoadSettings(UserSettingsFile()).accountsFolder;
+        AccountsDir = ChooseUserAccountsDir(platform::PathFromUtf8(accountsFolderPick_)).dir;
         accounts_.Clear();
         RefreshAccounts();
         CheckUpdate();
@@ -286,6 +294,27 @@ void TfMain::RefreshAccounts() {
     ui->lbAccounts->setToolTip(overCapacity);
 }
 
+void TfMain::mAccountsDirClick() {
+    const std::optional<std::string> pick = accountsFolder_->ask(AccountsDir);
+    if (!pick) return;
+    accountsFolderPick_ = *pick;
+    saveSettings();
+    accountsFolderDue_ = true;
+    if (loader_->pendingLoads() == 0) showAccountsFolder();
+}
+
+void TfMain::showAccountsFolder() {
+    accountsFolderDue_ = false;
+    // The ticks go by caption, so accounts of the same name stay favourites.
+    const Settings ticked = CollectSettings(settingsControls());
+    AccountsDir = ChooseUserAccountsDir(platform::PathFromUtf8(accountsFolderPick_)).dir;
+    accounts_.Clear();
+    ui->lbAccounts->setAccounts({}, AccountImage(false));
+    status_->setText(StatusPanels::kAccounts, QStringLiteral("Всего аккаунтов: %1").arg(0));
+    RefreshAccounts();
+    ApplySettings(ticked, settingsControls());
+}
+
 int TfMain::getAccIdByName(const QString& name) const {
     return accounts_.getAccIdByName(name.toStdString(), platform::SystemCodePage());
 }
@@ -313,7 +342,9 @@ void TfMain::loadSettings() {
 void TfMain::saveSettings() {
     if (!settingsLoaded_) return;
     try {
-        SaveSettings(CollectSettings(settingsControls()), settingsFile());
+        Settings settings = CollectSettings(settingsControls());
+        settings.accountsFolder = accountsFolderPick_;
+        SaveSettings(settings, settingsFile());
     } catch (const std::exception& error) {
         MessageBoxSeam::ShowError(this, QString::fromUtf8(error.what()));
     }
@@ -420,6 +451,7 @@ void TfMain::loadFinished(int accId, bool isAuto) {
     const QListWidgetItem* item = ui->lbAccounts->selectedAccount();
     if (AccountListWidget::accountIdOf(item) == accId) ShowEvents(accId);
     if (isAuto) CheckLimit(accId);
+    if (accountsFolderDue_ && loader_->pendingLoads() == 0) showAccountsFolder();
 }
 
 void TfMain::Timer1Timer() {

@@ -27,6 +27,7 @@ class TfMain;
 }
 
 class AccountQuickSearch;
+class AccountsFolderMenu;
 class AutoRefreshTimer;
 class EventGrid;
 class LoaderCoordinator;
@@ -89,6 +90,7 @@ public:
     void btnSaveClick();
     void StatusBar1Panels2Click();
     void mOverviewClick();
+    void mAccountsDirClick();
 
     void ShowEvents(int AccID);
     void RefreshAccounts();
@@ -121,6 +123,7 @@ private:
     QString captionOf(int AccID) const;
     void showLimitWarning(int AccID, const LimitWarning& warning);
     void chooseNotifiedAccount(int AccID);
+    void showAccountsFolder();
 
     std::unique_ptr<Ui::TfMain> ui;
     AccountTable& accounts_;
@@ -128,6 +131,10 @@ private:
     Clock clock_;
     std::filesystem::path AccountsDir;
     std::filesystem::path AppDataDir;
+    // The folder picked with mAccountsDir (UTF-8); empty: chosen automatically.
+    std::string accountsFolderPick_;
+    // A new folder waits for the loads under way, which write into the table.
+    bool accountsFolderDue_ = false;
     // Set once the settings file was applied; only then may closing write it,
     // so a start-up that failed early never overwrites the user's settings
     // with the controls' first values.
@@ -145,6 +152,7 @@ private:
     QTimer* Timer2 = nullptr;
     UpdateClient* update_ = nullptr;
     std::unique_ptr<LockEventNotes> lockNotes_;
+    std::unique_ptr<AccountsFolderMenu> accountsFolder_;
     LoaderCoordinator* loader_ = nullptr;
     OverviewController* overview_ = nullptr;
     ReadStateKeeper* readState_ = nullptr;

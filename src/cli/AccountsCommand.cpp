@@ -32,6 +32,7 @@ int RunAccountsCommand(Arguments args, std::ostream& out, std::ostream& err) {
     if (const auto stop = ParseCommandLine(parser, kAbout, args, out, err)) return *stop;
     const AccountsDirOrError accountsDir = FindAccountsDir(arguments.appData);
     if (!accountsDir.error.empty()) return ReportFailure(parser, accountsDir.error, kExitNoAccount, err);
+    ReportAccountsDirChoice(parser, accountsDir, err);
 
     const platform::CodePage& codePage = platform::SystemCodePage();
     AccountTable table;

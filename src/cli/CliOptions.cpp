@@ -1,10 +1,13 @@
 #include "cli/CliOptions.h"
 
+#include <ostream>
 #include <utility>
 
+#include "accounts/AccountsFolderChoice.h"
 #include "accounts/Discovery.h"
 #include "cli/OptionValues.h"
 #include "platform/platform.h"
+#include "shell/Settings.h"
 
 namespace marlox::cli {
 
@@ -48,16 +51,34 @@ Option AppDataOption(std::optional<std::string>& into) {
                   StoreText(into, "--appdata needs a folder"));
 }
 
-AccountsDirOrError FindAccountsDir(const std::optional<std::string>& appData) {
-    const std::filesystem::path folder =
-        appData ? platform::PathFromUtf8(*appData) : platform::GetSpecialFolderPath(platform::CSIDL_APPDATA);
-    // Without it the accounts folder would be looked for relative to the
-    // working folder.
-    if (folder.empty()) return {{}, "the application-data folder is unknown; give it with --appdata"};
-    const std::filesystem::path accountsDir = AccountsDirFrom(folder);
+namespace {
+
+AccountsDirOrError ExistingOrError(const std::filesystem::path& accountsDir, std::string choice) {
     if (!platform::DirectoryExists(accountsDir))
-        return {{}, "no accounts folder at " + platform::PathToUtf8(accountsDir)};
-    return {accountsDir, ""};
+        return {{}, "no accounts folder at " + platform::PathToUtf8(accountsDir), {}};
+    return {accountsDir, "", std::move(choice)};
+}
+
+}  // namespace
+
+AccountsDirOrError FindAccountsDir(const std::optional<std::string>& appData) {
+    // Without a folder the accounts folder would be looked for relative to
+    // the working folder.
+    constexpr const char* kUnknown = "the application-data folder is unknown; give it with --appdata";
+    if (appData) {
+        const std::filesystem::path folder = platform::PathFromUtf8(*appData);
+        if (folder.empty()) return {{}, kUnknown, {}};
+        return ExistingOrError(AccountsDirFrom(folder), {});
+    }
+    const AccountsFolderChoice choice = ChooseUserAccountsDir(PickedAccountsFolder(LoadSettings(UserSettingsFile())));
+    if (choice.source == AccountsFolderSource::ApplicationData &&
+        platform::GetSpecialFolderPath(platform::CSIDL_APPDATA).empty())
+        return {{}, kUnknown, {}};
+    return ExistingOrError(choice.dir, DescribeAccountsFolderChoice(choice));
+}
+
+void ReportAccountsDirChoice(const OptionParser& parser, const AccountsDirOrError& found, std::ostream& err) {
+    if (!found.choice.empty()) err << parser.Program() << ": " << found.choice << '\n';
 }
 
 }  // namespace marlox::cli

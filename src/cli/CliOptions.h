@@ -33,12 +33,17 @@ Option PeriodOption(std::string name, std::string help, TDateTime& into);
 // --appdata DIR, in place of the user's application-data folder.
 Option AppDataOption(std::optional<std::string>& into);
 
-// The accounts folder below --appdata or the user's application-data folder,
-// or what is wrong.
+// The accounts folder below --appdata, or without it the one Marlox shows
+// (ChooseAccountsDir, with the folder picked in Marlox), or what is wrong.
 struct AccountsDirOrError {
     std::filesystem::path dir;
     std::string error;  // set when there is no folder
+    // Without --appdata: which folder was taken, for stderr.
+    std::string choice;
 };
 AccountsDirOrError FindAccountsDir(const std::optional<std::string>& appData);
+
+// "<program>: <choice>" on `err` when the folder was chosen without --appdata.
+void ReportAccountsDirChoice(const OptionParser& parser, const AccountsDirOrError& found, std::ostream& err);
 
 }  // namespace marlox::cli

@@ -15,6 +15,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/OptionValues.h"
 #include "limits/BlockFileTable.h"
+#include "limits/LogHold.h"
 #include "platform/platform.h"
 
 namespace marlox::cli {
@@ -22,7 +23,8 @@ namespace marlox::cli {
 namespace {
 
 constexpr std::string_view kAbout =
-    "Holds LOG against Korvex PRO's writes with the lock the limit watch takes (the task writing it stops), "
+    "Holds LOG against Korvex PRO's writes with the lock the limit watch takes (the task writing it stops; "
+    "for a log inside a Wine prefix, by running the Windows marlox-cli.exe there under Wine), "
     "prints \"held: LOG for N s\", lets go after N seconds or on SIGINT or SIGTERM and prints \"released: LOG\".";
 // How often the wait looks for a stop request.
 constexpr auto kWaitSlice = std::chrono::milliseconds(50);
@@ -92,7 +94,11 @@ int RunLockCommand(Arguments args, std::ostream& out, std::ostream& err) {
     const std::string& logPath = arguments.logPath;
 
     std::error_code error;
-    std::unique_ptr<platform::LogHold> hold = platform::OpenLogHold(platform::PathFromUtf8(logPath), error);
+    // Inside a Wine prefix the Windows program holding the log lets go a
+    // little after this one would, should this one be killed.
+    constexpr int kWineHoldMarginSeconds = 5;
+    std::unique_ptr<platform::LogHold> hold =
+        OpenLogHoldFor(platform::PathFromUtf8(logPath), arguments.seconds + kWineHoldMarginSeconds, error);
     if (!hold)
         return ReportFailure(parser, "cannot hold " + logPath + ": " + DescribeHoldFailure(error), kExitUsageOrFile,
                              err);

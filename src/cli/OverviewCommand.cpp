@@ -79,6 +79,7 @@ int RunOverviewCommand(Arguments args, std::ostream& out, std::ostream& err) {
     const DateFormat& format = *resolved.format;
     const AccountsDirOrError accountsDir = FindAccountsDir(arguments.appData);
     if (!accountsDir.error.empty()) return ReportFailure(parser, accountsDir.error, kExitNoAccount, err);
+    ReportAccountsDirChoice(parser, accountsDir, err);
 
     const platform::CodePage& codePage = platform::SystemCodePage();
     AccountTable table;

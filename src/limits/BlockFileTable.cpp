@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "accounts/DateText.h"
+#include "limits/LogHold.h"
 
 namespace marlox {
 
@@ -39,6 +40,9 @@ std::string LockFailureReason(const std::error_code& error) {
         return "лог открыт на запись другой программой";
     if (error == std::errc::no_such_file_or_directory) return "лог не найден";
     if (error == std::errc::permission_denied) return "нет доступа к логу";
+    if (error == WineHoldError::WindowsCliMissing) return "нет marlox-cli.exe для блокировки под Wine";
+    if (error == WineHoldError::WineMissing) return "не установлен Wine";
+    if (error == WineHoldError::NoAnswer) return "Wine не подтвердил блокировку";
     return platform::ErrorText(error);
 }
 
@@ -54,6 +58,14 @@ std::string LockFailureNote(std::string_view nameUtf8, const std::error_code& er
 
 std::string LockHeldNote(TDateTime holdEnd) {
     return "Задача остановлена: лог удерживается до " + FormatIsoTime(holdEnd);
+}
+
+LogHoldOpener LockTableOpener() {
+    // A tick's delay before the open and one before the release, and then some.
+    constexpr int kHoldMarginSeconds = 10;
+    return [](const std::filesystem::path& path, std::error_code& error) {
+        return OpenLogHoldFor(path, kBlockHoldSeconds + kHoldMarginSeconds, error);
+    };
 }
 
 TDateTime HoldEnd(TDateTime made) { return made + kBlockHoldSeconds / kSecondsPerDay; }

@@ -65,6 +65,11 @@ struct BlockEvent {
 // How a lock opens a log; tests put faults in here.
 using LogHoldOpener = std::function<std::unique_ptr<platform::LogHold>(const std::filesystem::path&, std::error_code&)>;
 
+// The lock's own: the hold OpenLogHoldFor takes, native or inside the log's
+// Wine prefix, one that outlasts the table's release a little should this
+// program end without releasing it.
+LogHoldOpener LockTableOpener();
+
 // The note the window shows, on the account's item or in the status bar,
 // while an entry's log cannot be opened:
 // "Не удаётся заблокировать лог аккаунта <name>: <reason>".
@@ -79,7 +84,7 @@ TDateTime HoldEnd(TDateTime made);
 
 class BlockFileTable {
 public:
-    explicit BlockFileTable(LogHoldOpener opener = platform::OpenLogHold);
+    explicit BlockFileTable(LogHoldOpener opener = LockTableOpener());
     BlockFileTable(const BlockFileTable&) = delete;
     BlockFileTable& operator=(const BlockFileTable&) = delete;
 

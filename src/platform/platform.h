@@ -7,13 +7,16 @@
 // or a set `error`, never as an exception, except where a comment below says
 // "Throws". Running out of memory (std::bad_alloc) can escape any of them.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace marlox::platform {
@@ -41,6 +44,25 @@ std::vector<std::filesystem::path> ListSubdirectoryNames(const std::filesystem::
 // in the file system's encoding become U+FFFD. Both throw nothing.
 std::string PathToUtf8(const std::filesystem::path& path);
 std::filesystem::path PathFromUtf8(std::string_view utf8);
+
+// When the file or folder at `path` last changed; nothing when the system
+// cannot tell. Throws nothing.
+std::optional<std::filesystem::file_time_type> LastWriteTime(const std::filesystem::path& path);
+
+// Where Wine keeps the running user's Windows programs: $WINEPREFIX when set
+// and absolute, the home folder (for ~/.wine and ~/.local/share/wineprefixes)
+// and the user's login name. All empty on Windows, where Korvex PRO runs
+// without Wine. Throws nothing.
+struct WineLocations {
+    std::filesystem::path prefixVariable;
+    std::filesystem::path home;
+    std::string userName;
+};
+WineLocations UserWineLocations();
+
+// The value of an environment variable as UTF-8; nothing when it is not set.
+// Throws nothing.
+std::optional<std::string> EnvironmentText(std::string_view name);
 
 // ---------------------------------------------------------------- command line
 
@@ -170,6 +192,36 @@ bool WritePrivateProfileText(const std::filesystem::path& file, std::string_view
 // The FileVersion string of an executable's version information; empty when
 // there is none or the file cannot be read. Throws nothing.
 std::string GetFileVersionString(const std::filesystem::path& fileName);
+
+// ---------------------------------------------------------------- processes
+
+// A program started by StartProcess. Destroying it ends the program if it
+// still runs (a request to end, then a kill should it linger) and waits
+// for it.
+class ChildProcess {
+public:
+    virtual ~ChildProcess() = default;
+    struct OutputLine {
+        std::optional<std::string> text;  // without the line break
+        bool timedOut = false;            // no text: the time passed, else the output ended
+    };
+    // The first line the program writes to its standard output, waiting at
+    // most `timeout`. Throws nothing.
+    virtual OutputLine FirstOutputLine(std::chrono::milliseconds timeout) = 0;
+};
+
+struct ProcessRequest {
+    // Looked up in the PATH when it holds no folder.
+    std::string program;
+    std::vector<std::string> arguments;  // after the program's name
+    // Set on top of this program's environment.
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+// The started program, its standard input and error going nowhere; nullptr
+// with `error` set when it cannot be started (no_such_file_or_directory: no
+// such program). Windows has no need of it: function_not_supported there.
+// Throws nothing.
+std::unique_ptr<ChildProcess> StartProcess(const ProcessRequest& request, std::error_code& error);
 
 // ---------------------------------------------------------------- ending
 

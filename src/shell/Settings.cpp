@@ -5,6 +5,7 @@
 
 #include "accounts/AccountTable.h"
 #include "accounts/ActionKinds.h"
+#include "platform/platform.h"
 #include "shell/IniFile.h"
 #include "shell/SettingsTable.h"
 
@@ -64,6 +65,7 @@ Settings LoadSettings(const std::filesystem::path& file) {
     for (std::int32_t k = 1; k <= count; ++k) {
         settings.favorites.push_back(ini.ReadString(kFavoritesSection, FavoriteKey(k), kFavoriteDefault));
     }
+    settings.accountsFolder = ini.ReadString(kAccountsFolderSection, kAccountsFolderKey, "");
     return settings;
 }
 
@@ -77,6 +79,16 @@ void SaveSettings(const Settings& settings, const std::filesystem::path& file) {
         ini.WriteString(kFavoritesSection, FavoriteKey(k), name);
     }
     ini.WriteInteger(kFavoritesSection, kFavoriteCountKey, k);
+    ini.WriteString(kAccountsFolderSection, kAccountsFolderKey, settings.accountsFolder);
+}
+
+std::filesystem::path UserSettingsFile() {
+    return platform::GetSpecialFolderPath(platform::CSIDL_APPDATA) / "Marlox" / std::string(kSettingsFileName);
+}
+
+std::filesystem::path PickedAccountsFolder(const Settings& settings) {
+    if (settings.accountsFolder.empty()) return {};
+    return platform::PathFromUtf8(settings.accountsFolder);
 }
 
 int ShownLimit(int limit) { return ClampLimit(limit); }

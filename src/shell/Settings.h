@@ -23,6 +23,9 @@ struct Settings : DailyLimits {
     std::int32_t autoRefreshMinutes = 0;  // seMinute
     // Captions of the ticked account-list items, in list order (UTF-8).
     std::vector<std::string> favorites;
+    // The accounts folder picked with "Папка аккаунтов..." (UTF-8); empty:
+    // chosen automatically (ChooseAccountsDir).
+    std::string accountsFolder;
 
     // What a first run without a settings file shows.
     static Settings Defaults();
@@ -30,13 +33,20 @@ struct Settings : DailyLimits {
     bool operator==(const Settings&) const = default;
 };
 
+// The settings file of the running user, in Marlox's folder below the
+// application-data folder.
+std::filesystem::path UserSettingsFile();
+
+// The accounts folder `settings` name as picked; empty for automatic.
+std::filesystem::path PickedAccountsFolder(const Settings& settings);
+
 // Every key of `file` as read, defaults for what is missing or unreadable;
 // never throws. Values come as written in the file: the controls correct them
 // as a user's edit would (ShownInControls).
 Settings LoadSettings(const std::filesystem::path& file);
 
 // Writes every key, changed or not, in the file's order, favourites then their
-// count; favourite keys beyond the count stay as they are. Throws
+// count, then the accounts folder; favourite keys beyond the count stay as they are. Throws
 // ProfileWriteError ("Unable to write to <file>: <reason>") at the first key
 // the system refuses; the keys before it stay written.
 void SaveSettings(const Settings& settings, const std::filesystem::path& file);

@@ -31,4 +31,9 @@ inline constexpr std::string_view kFavoriteCountKey = "Count";
 inline constexpr std::int32_t kFavoriteCountDefault = 0;
 inline constexpr std::string_view kFavoriteDefault = "#none";
 
+// The accounts folder the user picked, UTF-8; empty for the automatic choice.
+// Written after the favourites' count.
+inline constexpr std::string_view kAccountsFolderSection = "Accounts";
+inline constexpr std::string_view kAccountsFolderKey = "Folder";
+
 }  // namespace marlox

@@ -38,6 +38,7 @@ Settings Sample() {
     settings.autoRefresh = true;
     settings.autoRefreshMinutes = 15;
     settings.favorites = {"Анна_Петрова", "ivan.ivanov", "ёжик"};
+    settings.accountsFolder = "/home/анна/.wine/drive_c/users/анна/AppData/Roaming/Korvex/Accounts";
     return settings;
 }
 
@@ -90,8 +91,21 @@ TEST(SettingsTest, FreshFileHoldsEveryKeyWithCountAfterTheFavourites) {
         {"Limits", "Add"},          {"Limits", "Del"},          {"Limits", "Like"},         {"Limits", "ShowMsg"},
         {"Limits", "Stop"},         {"View", "NotEmptyDay"},    {"View", "AutoRefresh"},    {"View", "AutoRefreshMin"},
         {"Favorites", "favorite1"}, {"Favorites", "favorite2"}, {"Favorites", "favorite3"}, {"Favorites", "Count"},
+        {"Accounts", "Folder"},
     };
-    const char* values[] = {"250", "300", "1200", "1", "0", "0", "1", "15", "Анна_Петрова", "ivan.ivanov", "ёжик", "3"};
+    const char* values[] = {"250",
+                            "300",
+                            "1200",
+                            "1",
+                            "0",
+                            "0",
+                            "1",
+                            "15",
+                            "Анна_Петрова",
+                            "ivan.ivanov",
+                            "ёжик",
+                            "3",
+                            "/home/анна/.wine/drive_c/users/анна/AppData/Roaming/Korvex/Accounts"};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(RawKey(file, expected[i].first, expected[i].second), values[i]) << expected[i].second;
     }

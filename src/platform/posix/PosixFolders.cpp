@@ -22,18 +22,30 @@ std::filesystem::path AbsoluteFromEnvironment(const char* name) {
     return std::filesystem::path(value);
 }
 
-std::filesystem::path HomeFolder() {
-    std::filesystem::path home = AbsoluteFromEnvironment("HOME");
-    if (!home.empty()) return home;
-    // Without $HOME (a service, a stripped environment) the password entry
-    // still knows it.
+// The password entry's home folder and login name; empty where it has none.
+struct PasswordEntry {
+    std::filesystem::path home;
+    std::string name;
+};
+
+PasswordEntry OwnPasswordEntry() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
     passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return {};
-    if (found->pw_dir == nullptr || found->pw_dir[0] != '/') return {};
-    return std::filesystem::path(found->pw_dir);
+    PasswordEntry own;
+    if (found->pw_dir != nullptr && found->pw_dir[0] == '/') own.home = found->pw_dir;
+    if (found->pw_name != nullptr) own.name = found->pw_name;
+    return own;
+}
+
+std::filesystem::path HomeFolder() {
+    std::filesystem::path home = AbsoluteFromEnvironment("HOME");
+    if (!home.empty()) return home;
+    // Without $HOME (a service, a stripped environment) the password entry
+    // still knows it.
+    return OwnPasswordEntry().home;
 }
 
 bool StatIsDirectory(int dirFd, const char* name) {
@@ -51,6 +63,29 @@ std::filesystem::path GetSpecialFolderPath(int csidl) {
     const std::filesystem::path home = HomeFolder();
     if (home.empty()) return {};
     return home / ".config";
+}
+
+std::optional<std::filesystem::file_time_type> LastWriteTime(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return time;
+}
+
+WineLocations UserWineLocations() {
+    WineLocations locations;
+    locations.prefixVariable = AbsoluteFromEnvironment("WINEPREFIX");
+    locations.home = HomeFolder();
+    // Wine names the user's folder after $USER, as the login does.
+    const char* user = std::getenv("USER");
+    locations.userName = user != nullptr && user[0] != '\0' ? std::string(user) : OwnPasswordEntry().name;
+    return locations;
+}
+
+std::optional<std::string> EnvironmentText(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return PathToUtf8(std::filesystem::path(value));
 }
 
 bool DirectoryExists(const std::filesystem::path& path) {

@@ -55,6 +55,27 @@ std::filesystem::path GetSpecialFolderPath(int csidl) {
     return std::filesystem::path(buffer);
 }
 
+std::optional<std::filesystem::file_time_type> LastWriteTime(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return time;
+}
+
+// Korvex PRO runs here without Wine.
+WineLocations UserWineLocations() { return {}; }
+
+std::optional<std::string> EnvironmentText(std::string_view name) {
+    const std::wstring wideName = win32::Utf8ToWide(name);
+    const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (size == 0) return std::nullopt;
+    std::wstring value(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+    if (length >= size) return std::nullopt;  // changed in between
+    value.resize(length);
+    return win32::WideToUtf8(value);
+}
+
 bool DirectoryExists(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -1,0 +1,161 @@
+// The hold inside a Wine prefix as a process: a stand-in for `wine` on the
+// PATH answers as the Windows `marlox-cli lock` would, so what Marlox starts,
+// how it reads the answer and how it ends the hold show without Wine itself.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "limits/BlockFileTable.h"
+#include "limits/LogHold.h"
+#include "support/TempDir.h"
+
+namespace marlox {
+namespace {
+
+using testing::TempDir;
+
+// Puts an environment variable for the test's length.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) before_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (before_) {
+            setenv(name_, before_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+std::string Contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class WineHoldProcessTest : public ::testing::Test {
+protected:
+    WineHoldProcessTest()
+        : prefix_(dir_.Path() / "prefix"),
+          log_(dir_.Write("prefix/drive_c/users/anna/AppData/Roaming/Korvex/Accounts/bob/Log.txt", "x")),
+          cli_(dir_.Write("lib/marlox-cli.exe", "MZ")),
+          pathValue_((dir_.Path() / "bin").string()),
+          path_("PATH", pathValue_),
+          cliVariable_("MARLOX_WINE_CLI", cli_.string()) {
+        dir_.Write("prefix/system.reg", "WINE REGISTRY Version 2\n");
+    }
+
+    // `wine` on the PATH: it notes how it was called and its process id, then
+    // runs `answer` in the shell.
+    void FakeWine(const std::string& answer) const {
+        const auto wine = dir_.Write("bin/wine",
+                                     "#!/bin/sh\n"
+                                     "printf '%s\\n' \"$WINEPREFIX\" \"$@\" > \"$0.args\"\n"
+                                     "echo $$ > \"$0.pid\"\n" +
+                                         answer + "\n");
+        chmod(wine.c_str(), 0755);
+    }
+    std::string Called() const { return Contents(dir_.Path() / "bin" / "wine.args"); }
+    pid_t FakePid() const { return static_cast<pid_t>(std::stol(Contents(dir_.Path() / "bin" / "wine.pid"))); }
+
+    TempDir dir_;
+    std::filesystem::path prefix_;
+    std::filesystem::path log_;
+    std::filesystem::path cli_;
+    std::string pathValue_;
+    ScopedVariable path_;
+    ScopedVariable cliVariable_;
+};
+
+TEST_F(WineHoldProcessTest, RunsTheWindowsLockInThePrefixAndEndsItOnRelease) {
+    FakeWine("echo \"held: $3 for $5 s\"\nexec sleep 30");
+    std::error_code error;
+    auto hold = OpenLogHoldFor(log_, 70, error);
+    ASSERT_NE(hold, nullptr) << error.message();
+    EXPECT_EQ(Called(),
+              prefix_.string() + "\n" + cli_.string() +
+                  "\nlock\nC:\\users\\anna\\AppData\\Roaming\\Korvex\\Accounts\\bob\\Log.txt\n--seconds\n70\n");
+    const pid_t holder = FakePid();
+    EXPECT_EQ(kill(holder, 0), 0) << "the holder ended while the hold lasts";
+    hold.reset();
+    EXPECT_EQ(kill(holder, 0), -1) << "the holder outlived the hold";
+    EXPECT_EQ(errno, ESRCH);
+}
+
+TEST_F(WineHoldProcessTest, ARefusalIsALogInUse) {
+    FakeWine("echo 'marlox-cli lock: cannot hold it' >&2\nexit 2");
+    std::error_code error;
+    EXPECT_EQ(OpenLogHoldFor(log_, 70, error), nullptr);
+    EXPECT_EQ(error, std::errc::resource_unavailable_try_again);
+}
+
+TEST_F(WineHoldProcessTest, WhatIsMissingIsTold) {
+    FakeWine("echo held: ; exec sleep 30");
+    struct Case {
+        const char* name;
+        std::filesystem::path log;
+        std::string cli;
+        std::string path;
+        std::error_code expected;
+    };
+    const Case cases[] = {
+        {"no log", prefix_ / "drive_c" / "gone.txt", cli_.string(), pathValue_,
+         std::make_error_code(std::errc::no_such_file_or_directory)},
+        {"no marlox-cli.exe", log_, (dir_.Path() / "none.exe").string(), pathValue_, WineHoldError::WindowsCliMissing},
+        {"no wine", log_, cli_.string(), (dir_.Path() / "empty").string(), WineHoldError::WineMissing},
+    };
+    for (const Case& c : cases) {
+        const ScopedVariable cli("MARLOX_WINE_CLI", c.cli);
+        const ScopedVariable path("PATH", c.path);
+        std::error_code error;
+        EXPECT_EQ(OpenLogHoldFor(c.log, 70, error), nullptr) << c.name;
+        EXPECT_EQ(error, c.expected) << c.name << ": " << error.message();
+    }
+}
+
+TEST_F(WineHoldProcessTest, TheLockTableTellsAFailedStartOnceAndHoldsWhenWineIsThere) {
+    BlockFileTable table;
+    const TDateTime start = 42000.5;
+    const int entry = table.Add(log_, start);
+    {
+        const ScopedVariable path("PATH", (dir_.Path() / "empty").string());
+        const auto first = table.Tick(start);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].kind, BlockEventKind::OpenFailed);
+        EXPECT_EQ(first[0].error, WineHoldError::WineMissing);
+        EXPECT_NE(LockFailureNote("bob", first[0].error).find("не установлен Wine"), std::string::npos);
+        EXPECT_TRUE(table.Tick(start + 5 / kSecondsPerDay).empty()) << "a failure is told once";
+    }
+    FakeWine("echo \"held: $3\"\nexec sleep 30");
+    const auto held = table.Tick(start + 10 / kSecondsPerDay);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].kind, BlockEventKind::FailureCleared);
+    EXPECT_EQ(held[1].kind, BlockEventKind::Held);
+    EXPECT_EQ(table[entry].state, BlockState::Held);
+    const pid_t holder = FakePid();
+    const auto released = table.Tick(start + 61 / kSecondsPerDay);
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0].kind, BlockEventKind::Released);
+    EXPECT_EQ(kill(holder, 0), -1) << "the holder outlived the release";
+}
+
+}  // namespace
+}  // namespace marlox
