@@ -13,6 +13,7 @@
 #include <exception>
 #include <system_error>
 
+#include "AccountListChanges.h"
 #include "AccountQuickSearch.h"
 #include "ActivityLabel.h"
 #include "DateBridge.h"
@@ -31,6 +32,7 @@
 #include "accounts/LogReader.h"
 #include "limits/MarkedAccounts.h"
 #include "loader/AutoRefreshTimer.h"
+#include "loader/LiveLogWatcher.h"
 #include "loader/LoaderCoordinator.h"
 #include "platform/platform.h"
 #include "shell/Settings.h"
@@ -85,6 +87,8 @@ TfMain::~TfMain() {
     FormDestroy();
     // The loader waits here for reads under way; nothing it still has to
     // deliver reaches this half-destroyed window.
+    delete live_;
+    live_ = nullptr;
     loader_->disconnect(this);
     delete loader_;
     loader_ = nullptr;
@@ -115,6 +119,8 @@ void TfMain::setUpControls(const QString& updateHost) {
     loader_ = new LoaderCoordinator(accounts_, ReaderOptions(dateFormat_), this);
     loader_->setAccessFailurePresenter(
         [this](int, const QString& message) { MessageBoxSeam::ShowError(this, message); });
+    live_ = new LiveLogWatcher(accounts_, *loader_, platform::SystemCodePage(), this);
+    live_->setShown([this](int id) { return id == AccountListWidget::accountIdOf(ui->lbAccounts->selectedAccount()); });
 
     presets_ = new QButtonGroup(this);
     presets_->setExclusive(true);
@@ -189,6 +195,8 @@ void TfMain::connectHandlers() {
     connect(ui->cbAutoRefresh, &QCheckBox::toggled, this, &TfMain::cbAutoRefreshClick);
     connect(ui->seMinute, &QSpinBox::valueChanged, this, &TfMain::seMinuteChange);
     connect(Timer1, &AutoRefreshTimer::timeout, this, &TfMain::Timer1Timer);
+    connect(ui->cbLiveUpdate, &QCheckBox::toggled, this, &TfMain::cbLiveUpdateClick);
+    connect(live_, &LiveLogWatcher::accountsChanged, this, &TfMain::showFolderChanges);
 
     connect(tray_, &TrayController::doubleClicked, this, &TfMain::TrayIcon1DblClick);
     connect(tray_, &TrayController::notificationClicked, this, &TfMain::chooseNotifiedAccount);
@@ -241,6 +249,8 @@ void TfMain::FormCreate() {
         std::error_code ignored;
         std::filesystem::create_directory(AppDataDir, ignored);
         loadSettings();
+        live_->setAccountsDir(AccountsDir);
+        cbLiveUpdateClick();
     } catch (const std::exception& error) {
         MessageBoxSeam::ShowError(this, QString::fromUtf8(error.what()));
     }
@@ -257,7 +267,7 @@ void TfMain::RefreshAccounts() {
     for (int i = 0; i < accounts_.AccountCount; ++i) captions.append(Caption(accounts_[i]));
     ui->lbAccounts->setAccounts(captions, AccountImage(false));
 
-    status_->setText(StatusPanels::kAccounts, QStringLiteral("Всего аккаунтов: %1").arg(accounts_.AccountCount));
+    showAccountCount();
     QString overCapacity;
     if (found.ignoredOverCapacity > 0) {
         overCapacity = QStringLiteral("Папок аккаунтов больше, чем %1: ещё %2 не показаны.")
@@ -266,6 +276,16 @@ void TfMain::RefreshAccounts() {
     }
     status_->setToolTip(StatusPanels::kAccounts, overCapacity);
     ui->lbAccounts->setToolTip(overCapacity);
+}
+
+void TfMain::showFolderChanges(const AppliedFolderChanges& changes) {
+    ShowFolderChanges(*ui->lbAccounts, accounts_, changes, [this](int id) { return captionOf(id); });
+    showAccountCount();
+}
+
+void TfMain::showAccountCount() {
+    status_->setText(StatusPanels::kAccounts,
+                     QStringLiteral("Всего аккаунтов: %1").arg(PresentAccountCount(accounts_)));
 }
 
 int TfMain::getAccIdByName(const QString& name) const {
@@ -281,7 +301,7 @@ QString TfMain::captionOf(int AccID) const {
 
 SettingsControls TfMain::settingsControls() const {
     return {ui->se1,     ui->se2,           ui->se3,      ui->cbLimitShowMsg, ui->cbLimitStop,
-            ui->cbEmpty, ui->cbAutoRefresh, ui->seMinute, ui->lbAccounts};
+            ui->cbEmpty, ui->cbAutoRefresh, ui->seMinute, ui->lbAccounts,     ui->cbLiveUpdate};
 }
 
 std::filesystem::path TfMain::settingsFile() const { return AppDataDir / std::string(kSettingsFileName); }
@@ -404,7 +424,7 @@ void TfMain::Timer1Timer() {
     Timer1->stop();
     std::vector<int> favourites;
     for (int i = 0; i < accounts_.AccountCount; ++i) {
-        if (accounts_[i].isFavorite) favourites.push_back(i);
+        if (accounts_[i].isFavorite && !accounts_[i].isGone) favourites.push_back(i);
     }
     if (!favourites.empty()) loader_->startAuto(favourites);
 }
@@ -421,6 +441,9 @@ void TfMain::cbAutoRefreshClick() {
     ui->seMinute->setEnabled(ticked);
     if (ticked) Timer1->arm(ui->seMinute->value(), true);
 }
+
+// Only once the settings are in: a start-up that failed early watches nothing.
+void TfMain::cbLiveUpdateClick() { live_->setEnabled(settingsLoaded_ && ui->cbLiveUpdate->isChecked()); }
 
 void TfMain::seMinuteChange() {
     const int shown = ShownMinutes(ui->seMinute->value());

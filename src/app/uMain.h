@@ -29,7 +29,9 @@ class TfMain;
 class AccountQuickSearch;
 class AutoRefreshTimer;
 class EventGrid;
+class LiveLogWatcher;
 class LoaderCoordinator;
+struct AppliedFolderChanges;
 class LockEventNotes;
 class StatusPanels;
 class TfDonat;
@@ -60,6 +62,9 @@ public:
     BlockFileTable& blockFiles() { return BlockFiles; }
     const LockEventNotes& lockNotes() const { return *lockNotes_; }
     LoaderCoordinator* loader() const { return loader_; }
+    // Follows the logs and the accounts folder while cbLiveUpdate is ticked;
+    // other windows add the accounts they show (setAlsoWatched).
+    LiveLogWatcher* liveWatcher() const { return live_; }
     TrayController* tray() const { return tray_; }
     // The table on screen, as a save writes it out.
     const EventTable& shownTable() const;
@@ -74,6 +79,7 @@ public:
     void dBeginChange();
     void se2Change();
     void cbAutoRefreshClick();
+    void cbLiveUpdateClick();
     void seMinuteChange();
     void Timer1Timer();
     void TrayIcon1DblClick();
@@ -117,6 +123,8 @@ private:
     QString captionOf(int AccID) const;
     void showLimitWarning(int AccID, const LimitWarning& warning);
     void chooseNotifiedAccount(int AccID);
+    void showFolderChanges(const AppliedFolderChanges& changes);
+    void showAccountCount();
 
     std::unique_ptr<Ui::TfMain> ui;
     AccountTable& accounts_;
@@ -142,6 +150,7 @@ private:
     UpdateClient* update_ = nullptr;
     std::unique_ptr<LockEventNotes> lockNotes_;
     LoaderCoordinator* loader_ = nullptr;
+    LiveLogWatcher* live_ = nullptr;
     QButtonGroup* presets_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;

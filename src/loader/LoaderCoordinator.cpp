@@ -81,6 +81,12 @@ void LoaderCoordinator::startAuto(const std::vector<int>& favouriteIds) {
     }
 }
 
+void LoaderCoordinator::startLive(int accId, bool isAuto) {
+    const LoadRequest request{accId, isAuto, kNoSlot};
+    emit loadBegan(request.slot, request.accountId, request.isAuto);
+    start(request);
+}
+
 void LoaderCoordinator::start(const LoadRequest& request) {
     ++pendingLoads_;
     if (request.accountId < 0 || request.accountId >= accounts_.AccountCount) {

@@ -52,6 +52,7 @@ TEST(SettingsTest, FirstRunWithoutAFileGivesTheDefaults) {
     EXPECT_TRUE(loaded.hideEmptyDays);
     EXPECT_TRUE(loaded.autoRefresh);
     EXPECT_EQ(loaded.autoRefreshMinutes, 5);
+    EXPECT_TRUE(loaded.liveUpdate);
     EXPECT_TRUE(loaded.favorites.empty());
     EXPECT_EQ(loaded, Settings::Defaults());
     EXPECT_EQ(ShownInControls(loaded), loaded);
@@ -65,7 +66,8 @@ TEST(SettingsTest, TableNamesEveryKeyOnceInFileOrder) {
         keys.push_back(std::string(entry.section) + "/" + std::string(entry.key));
     EXPECT_EQ(keys,
               (std::vector<std::string>{"Limits/Add", "Limits/Del", "Limits/Like", "Limits/ShowMsg", "Limits/Stop",
-                                        "View/NotEmptyDay", "View/AutoRefresh", "View/AutoRefreshMin"}));
+                                        "View/NotEmptyDay", "View/AutoRefresh", "View/AutoRefreshMin",
+                                        "View/LiveUpdate"}));
 }
 
 TEST(SettingsTest, SaveThenLoadGivesTheSameSettings) {
@@ -77,6 +79,7 @@ TEST(SettingsTest, SaveThenLoadGivesTheSameSettings) {
     Settings changed = Sample();
     changed.limitStop = true;
     changed.autoRefresh = false;
+    changed.liveUpdate = true;
     changed.favorites = {"ёжик"};
     SaveSettings(changed, file);
     EXPECT_EQ(LoadSettings(file), changed);
@@ -89,9 +92,10 @@ TEST(SettingsTest, FreshFileHoldsEveryKeyWithCountAfterTheFavourites) {
     const std::pair<const char*, const char*> expected[] = {
         {"Limits", "Add"},          {"Limits", "Del"},          {"Limits", "Like"},         {"Limits", "ShowMsg"},
         {"Limits", "Stop"},         {"View", "NotEmptyDay"},    {"View", "AutoRefresh"},    {"View", "AutoRefreshMin"},
-        {"Favorites", "favorite1"}, {"Favorites", "favorite2"}, {"Favorites", "favorite3"}, {"Favorites", "Count"},
+        {"View", "LiveUpdate"},     {"Favorites", "favorite1"}, {"Favorites", "favorite2"}, {"Favorites", "favorite3"},
+        {"Favorites", "Count"},
     };
-    const char* values[] = {"250", "300", "1200", "1", "0", "0", "1", "15", "Анна_Петрова", "ivan.ivanov", "ёжик", "3"};
+    const char* values[] = {"250", "300", "1200", "1", "0", "0", "1", "15", "0", "Анна_Петрова", "ivan.ivanov", "ёжик", "3"};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(RawKey(file, expected[i].first, expected[i].second), values[i]) << expected[i].second;
     }
@@ -131,6 +135,7 @@ constexpr auto kAdd = &Settings::follows;
 constexpr auto kMin = &Settings::autoRefreshMinutes;
 constexpr auto kShowMsg = &Settings::limitShowMsg;
 constexpr auto kAuto = &Settings::autoRefresh;
+constexpr auto kLive = &Settings::liveUpdate;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandWrittenValueTest,
@@ -158,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HandWrittenCase{"BoolMinusOne", "Limits", "ShowMsg", "-1", nullptr, kShowMsg, 1, 1},
                       HandWrittenCase{"BoolHex", "Limits", "ShowMsg", "0x1", nullptr, kShowMsg, 1, 1},
                       HandWrittenCase{"AutoZero", "View", "AutoRefresh", "0", nullptr, kAuto, 0, 0},
-                      HandWrittenCase{"AutoWord", "View", "AutoRefresh", "no", nullptr, kAuto, 1, 1}),
+                      HandWrittenCase{"AutoWord", "View", "AutoRefresh", "no", nullptr, kAuto, 1, 1},
+                      HandWrittenCase{"LiveZero", "View", "LiveUpdate", "0", nullptr, kLive, 0, 0},
+                      HandWrittenCase{"LiveWord", "View", "LiveUpdate", "off", nullptr, kLive, 1, 1}),
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST(SettingsTest, CountWithAMissingFavoriteReadsItAsNone) {
