@@ -48,6 +48,8 @@ public:
 
     // Accounts with a change not loaded yet.
     int waitingCount() const { return static_cast<int>(waiting_.size()); }
+    // Milliseconds until the next look at them; -1 when none is planned.
+    int nextLookInMs() const { return timer_.isActive() ? timer_.remainingTime() : -1; }
 
 private:
     struct AccountState {
