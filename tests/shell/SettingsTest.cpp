@@ -64,10 +64,9 @@ TEST(SettingsTest, TableNamesEveryKeyOnceInFileOrder) {
     std::vector<std::string> keys;
     for (const SettingEntry& entry : SettingsTable())
         keys.push_back(std::string(entry.section) + "/" + std::string(entry.key));
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"Limits/Add", "Limits/Del", "Limits/Like", "Limits/ShowMsg", "Limits/Stop",
-                                        "View/NotEmptyDay", "View/AutoRefresh", "View/AutoRefreshMin",
-                                        "View/LiveUpdate"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Limits/Add", "Limits/Del", "Limits/Like", "Limits/ShowMsg",
+                                              "Limits/Stop", "View/NotEmptyDay", "View/AutoRefresh",
+                                              "View/AutoRefreshMin", "View/LiveUpdate"}));
 }
 
 TEST(SettingsTest, SaveThenLoadGivesTheSameSettings) {
@@ -90,12 +89,13 @@ TEST(SettingsTest, FreshFileHoldsEveryKeyWithCountAfterTheFavourites) {
     const auto file = dir.Path() / "settings.ini";
     SaveSettings(Sample(), file);
     const std::pair<const char*, const char*> expected[] = {
-        {"Limits", "Add"},          {"Limits", "Del"},          {"Limits", "Like"},         {"Limits", "ShowMsg"},
-        {"Limits", "Stop"},         {"View", "NotEmptyDay"},    {"View", "AutoRefresh"},    {"View", "AutoRefreshMin"},
-        {"View", "LiveUpdate"},     {"Favorites", "favorite1"}, {"Favorites", "favorite2"}, {"Favorites", "favorite3"},
+        {"Limits", "Add"},      {"Limits", "Del"},          {"Limits", "Like"},         {"Limits", "ShowMsg"},
+        {"Limits", "Stop"},     {"View", "NotEmptyDay"},    {"View", "AutoRefresh"},    {"View", "AutoRefreshMin"},
+        {"View", "LiveUpdate"}, {"Favorites", "favorite1"}, {"Favorites", "favorite2"}, {"Favorites", "favorite3"},
         {"Favorites", "Count"},
     };
-    const char* values[] = {"250", "300", "1200", "1", "0", "0", "1", "15", "0", "Анна_Петрова", "ivan.ivanov", "ёжик", "3"};
+    const char* values[] = {"250", "300", "1200",         "1",           "0",    "0", "1",
+                            "15",  "0",   "Анна_Петрова", "ivan.ivanov", "ёжик", "3"};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(RawKey(file, expected[i].first, expected[i].second), values[i]) << expected[i].second;
     }
