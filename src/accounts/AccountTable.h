@@ -1,7 +1,9 @@
 #pragma once
 // The in-memory store of everything known about Korvex PRO's accounts. An
 // account is identified everywhere by its index, which stays valid for the
-// whole run: entries are only appended, at start-up, never moved or removed.
+// whole run: entries are only appended, never moved or removed. An account
+// whose folder went away keeps its entry, marked gone, and gets it back when
+// the folder returns.
 
 #include <cstdint>
 #include <filesystem>
@@ -59,6 +61,7 @@ struct TAccounts {
     TDateTime lastLike = 0;
     bool isFavorite = false;
     bool isError = false;
+    bool isGone = false;  // its folder was removed while the program ran
 
     LogResumePoint resume;
 

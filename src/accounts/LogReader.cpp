@@ -9,12 +9,12 @@
 #include "accounts/ActionKinds.h"
 #include "accounts/ClockText.h"
 #include "accounts/LineScanner.h"
+#include "accounts/ReadThrottle.h"
 
 namespace marlox {
 
 namespace {
 
-constexpr TDateTime kThrottle = 10.0 / kSecondsPerDay;
 constexpr std::size_t kHeadBytes = 64;
 // Passes over the log in one read; a log that keeps shrinking under the
 // reader for longer fails the read and leaves the account as it was.
@@ -198,7 +198,7 @@ ReadResult LogReader::Read(int accountId, TAccounts& account) const {
         result.outcome = ReadOutcome::SkippedNegativeId;
         return result;
     }
-    if (options_.throttle && account.LastUpdateLog >= options_.clock() - kThrottle) {
+    if (options_.throttle && IsReadThrottled(account.LastUpdateLog, options_.clock())) {
         result.outcome = ReadOutcome::SkippedThrottled;
         return result;
     }

@@ -31,21 +31,52 @@ void AccountListWidget::setItemImage(QListWidgetItem* item, int imageIndex) {
 
 int AccountListWidget::itemImage(const QListWidgetItem* item) { return item->data(kImageIndexRole).toInt(); }
 
+QListWidgetItem* AccountListWidget::newItem(int accountId, const QString& caption, int imageIndex) const {
+    auto* item = new QListWidgetItem(caption);
+    item->setData(kAccountIdRole, accountId);
+    setItemImage(item, imageIndex);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    item->setData(kKnownCheckRole, false);
+    return item;
+}
+
 void AccountListWidget::setAccounts(const QStringList& captions, int imageIndex) {
     filling_ = true;
     setUpdatesEnabled(false);
     clear();
     for (int accountId = 0; accountId < captions.size(); ++accountId) {
-        auto* item = new QListWidgetItem(captions[accountId]);
-        item->setData(kAccountIdRole, accountId);
-        setItemImage(item, imageIndex);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setData(kKnownCheckRole, false);
-        addItem(item);
+        addItem(newItem(accountId, captions[accountId], imageIndex));
     }
     setUpdatesEnabled(true);
     filling_ = false;
+}
+
+void AccountListWidget::insertAccount(int accountId, const QString& caption, int imageIndex, bool ticked) {
+    if (itemOfAccount(accountId)) return;
+    QListWidgetItem* item = newItem(accountId, caption, imageIndex);
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    item->setData(kKnownCheckRole, ticked);
+    filling_ = true;
+    insertItem(lowerRow(accountId), item);
+    item->setHidden(isFilteredOut(item));
+    filling_ = false;
+}
+
+void AccountListWidget::removeAccount(int accountId) { delete itemOfAccount(accountId); }
+
+int AccountListWidget::lowerRow(int accountId) const {
+    int low = 0;
+    int high = count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (accountIdOf(item(middle)) < accountId) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
 }
 
 int AccountListWidget::accountIdOf(const QListWidgetItem* item) {
@@ -57,15 +88,20 @@ int AccountListWidget::accountIdOf(const QListWidgetItem* item) {
 
 QListWidgetItem* AccountListWidget::itemOfAccount(int accountId) const {
     // Items stay in account order for the whole run.
-    QListWidgetItem* entry = item(accountId);
+    QListWidgetItem* entry = item(lowerRow(accountId));
     return accountIdOf(entry) == accountId ? entry : nullptr;
 }
 
+bool AccountListWidget::isFilteredOut(const QListWidgetItem* entry) const {
+    return !filter_.isEmpty() && !entry->text().contains(filter_, Qt::CaseInsensitive);
+}
+
 void AccountListWidget::setFilter(const QString& text) {
+    filter_ = text;
     setUpdatesEnabled(false);
     for (int row = 0; row < count(); ++row) {
         QListWidgetItem* entry = item(row);
-        entry->setHidden(!text.isEmpty() && !entry->text().contains(text, Qt::CaseInsensitive));
+        entry->setHidden(isFilteredOut(entry));
     }
     setUpdatesEnabled(true);
     emit filterChanged();

@@ -5,7 +5,8 @@
 // page lacks), so an item is never mapped back to its account by caption. It
 // tells apart choosing an account (a click, or moving with the keyboard) from
 // ticking one, and counts positions among the items the quick search leaves
-// visible.
+// visible. Items stay in account-index order; accounts whose folder appears
+// or goes away while the program runs get or lose their item in place.
 
 #include <QListWidget>
 #include <QStringList>
@@ -20,6 +21,11 @@ public:
     // Replaces all items, one per caption in account-index order; each gets
     // the image at `imageIndex` and a clear tick box.
     void setAccounts(const QStringList& captions, int imageIndex);
+    // An item for account `accountId` at its place in index order, hidden when
+    // the quick search's text leaves it out. Nothing when it has one already.
+    void insertAccount(int accountId, const QString& caption, int imageIndex, bool ticked);
+    // Drops the item of account `accountId`, if any.
+    void removeAccount(int accountId);
 
     // The account index an item stands for; -1 for no item.
     static int accountIdOf(const QListWidgetItem* item);
@@ -55,8 +61,13 @@ protected:
 
 private:
     void onItemChanged(QListWidgetItem* item);
+    QListWidgetItem* newItem(int accountId, const QString& caption, int imageIndex) const;
+    bool isFilteredOut(const QListWidgetItem* item) const;
+    // The row of the first item whose account index is not below `accountId`.
+    int lowerRow(int accountId) const;
 
     bool filling_ = false;
+    QString filter_;
 };
 
 }  // namespace marlox

@@ -74,6 +74,8 @@ OverviewEntry OverviewController::placeholderOf(int accId) const {
 
 OverviewEntry OverviewController::entryOf(int accId) const {
     const TAccounts& account = (*sources_.accounts)[accId];
+    // A removed folder keeps its index but no longer counts.
+    if (account.isGone) return placeholderOf(accId);
     const AccountFlags flags{held_[static_cast<std::size_t>(accId)], failures_.Failed(accId)};
     return {BuildOverviewRow(account, sources_.period(), flags, platform::SystemCodePage()), account.isFavorite};
 }

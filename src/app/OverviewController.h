@@ -64,6 +64,8 @@ public:
 
     // Null until first opened.
     TfOverview* window() const;
+    // Whether the window is on screen, so its rows should follow the logs.
+    bool isOpen() const { return isShown(); }
 
 signals:
     // Double-click or Enter on the row of `accountId`.

@@ -18,6 +18,7 @@ void ApplySettings(const Settings& settings, const SettingsControls& controls) {
     controls.cbEmpty->setChecked(settings.hideEmptyDays);
     controls.cbAutoRefresh->setChecked(settings.autoRefresh);
     controls.seMinute->setValue(settings.autoRefreshMinutes);
+    controls.cbLiveUpdate->setChecked(settings.liveUpdate);
 
     AccountListWidget* list = controls.lbAccounts;
     std::vector<std::string> captions;
@@ -39,6 +40,7 @@ Settings CollectSettings(const SettingsControls& controls) {
     settings.hideEmptyDays = controls.cbEmpty->isChecked();
     settings.autoRefresh = controls.cbAutoRefresh->isChecked();
     settings.autoRefreshMinutes = controls.seMinute->value();
+    settings.liveUpdate = controls.cbLiveUpdate->isChecked();
     const AccountListWidget* list = controls.lbAccounts;
     for (int row = 0; row < list->count(); ++row) {
         const QListWidgetItem* item = list->item(row);

@@ -22,6 +22,7 @@ struct SettingsControls {
     QCheckBox* cbAutoRefresh = nullptr;
     QSpinBox* seMinute = nullptr;
     AccountListWidget* lbAccounts = nullptr;
+    QCheckBox* cbLiveUpdate = nullptr;
 };
 
 // Limits, options, minutes, then the favourites ticked by exact caption (the

@@ -13,6 +13,7 @@
 #include <exception>
 #include <system_error>
 
+#include "AccountListChanges.h"
 #include "AccountQuickSearch.h"
 #include "AccountsFolderMenu.h"
 #include "ActivityLabel.h"
@@ -35,6 +36,7 @@
 #include "accounts/LogReader.h"
 #include "limits/MarkedAccounts.h"
 #include "loader/AutoRefreshTimer.h"
+#include "loader/LiveLogWatcher.h"
 #include "loader/LoaderCoordinator.h"
 #include "platform/platform.h"
 #include "shell/ReadStateFile.h"
@@ -90,6 +92,8 @@ TfMain::~TfMain() {
     FormDestroy();
     // The loader waits here for reads under way; nothing it still has to
     // deliver reaches this half-destroyed window.
+    delete live_;
+    live_ = nullptr;
     loader_->disconnect(this);
     delete loader_;
     loader_ = nullptr;
@@ -125,6 +129,8 @@ void TfMain::setUpControls(const QString& updateHost) {
                                        this);
     readState_ = new ReadStateKeeper(accounts_, *loader_, this);
     readState_->setObjectName(QStringLiteral("ReadStateKeeper"));
+    live_ = new LiveLogWatcher(accounts_, *loader_, platform::SystemCodePage(), this);
+    live_->setShown([this](int id) { return id == AccountListWidget::accountIdOf(ui->lbAccounts->selectedAccount()); });
 
     presets_ = new QButtonGroup(this);
     presets_->setExclusive(true);
@@ -203,6 +209,11 @@ void TfMain::connectHandlers() {
     connect(ui->cbAutoRefresh, &QCheckBox::toggled, this, &TfMain::cbAutoRefreshClick);
     connect(ui->seMinute, &QSpinBox::valueChanged, this, &TfMain::seMinuteChange);
     connect(Timer1, &AutoRefreshTimer::timeout, this, &TfMain::Timer1Timer);
+    connect(ui->cbLiveUpdate, &QCheckBox::toggled, this, &TfMain::cbLiveUpdateClick);
+    connect(live_, &LiveLogWatcher::accountsChanged, this, &TfMain::showFolderChanges);
+    connect(live_, &LiveLogWatcher::accountsChanged, overview_, &OverviewController::refreshAll);
+    // While the overview is open, every account it shows follows its log.
+    live_->setAlsoWatched([this](int) { return overview_->isOpen(); });
 
     connect(tray_, &TrayController::doubleClicked, this, &TfMain::TrayIcon1DblClick);
     connect(tray_, &TrayController::notificationClicked, this, &TfMain::chooseNotifiedAccount);
@@ -264,6 +275,8 @@ void TfMain::FormCreate() {
         // Before any load: the first reads go on where the last run stopped.
         readState_->restore(AppDataDir / std::string(kReadStateFileName));
         loadSettings();
+        live_->setAccountsDir(AccountsDir);
+        cbLiveUpdateClick();
     } catch (const std::exception& error) {
         MessageBoxSeam::ShowError(this, QString::fromUtf8(error.what()));
     }
@@ -283,7 +296,7 @@ void TfMain::RefreshAccounts() {
     for (int i = 0; i < accounts_.AccountCount; ++i) captions.append(Caption(accounts_[i]));
     ui->lbAccounts->setAccounts(captions, AccountImage(false));
 
-    status_->setText(StatusPanels::kAccounts, QStringLiteral("Всего аккаунтов: %1").arg(accounts_.AccountCount));
+    showAccountCount();
     QString overCapacity;
     if (found.ignoredOverCapacity > 0) {
         overCapacity = QStringLiteral("Папок аккаунтов больше, чем %1: ещё %2 не показаны.")
@@ -313,6 +326,17 @@ void TfMain::showAccountsFolder() {
     status_->setText(StatusPanels::kAccounts, QStringLiteral("Всего аккаунтов: %1").arg(0));
     RefreshAccounts();
     ApplySettings(ticked, settingsControls());
+    live_->setAccountsDir(AccountsDir);
+}
+
+void TfMain::showFolderChanges(const AppliedFolderChanges& changes) {
+    ShowFolderChanges(*ui->lbAccounts, accounts_, changes, [this](int id) { return captionOf(id); });
+    showAccountCount();
+}
+
+void TfMain::showAccountCount() {
+    status_->setText(StatusPanels::kAccounts,
+                     QStringLiteral("Всего аккаунтов: %1").arg(PresentAccountCount(accounts_)));
 }
 
 int TfMain::getAccIdByName(const QString& name) const {
@@ -328,7 +352,7 @@ QString TfMain::captionOf(int AccID) const {
 
 SettingsControls TfMain::settingsControls() const {
     return {ui->se1,     ui->se2,           ui->se3,      ui->cbLimitShowMsg, ui->cbLimitStop,
-            ui->cbEmpty, ui->cbAutoRefresh, ui->seMinute, ui->lbAccounts};
+            ui->cbEmpty, ui->cbAutoRefresh, ui->seMinute, ui->lbAccounts,     ui->cbLiveUpdate};
 }
 
 std::filesystem::path TfMain::settingsFile() const { return AppDataDir / std::string(kSettingsFileName); }
@@ -458,7 +482,7 @@ void TfMain::Timer1Timer() {
     Timer1->stop();
     std::vector<int> favourites;
     for (int i = 0; i < accounts_.AccountCount; ++i) {
-        if (accounts_[i].isFavorite) favourites.push_back(i);
+        if (accounts_[i].isFavorite && !accounts_[i].isGone) favourites.push_back(i);
     }
     if (!favourites.empty()) loader_->startAuto(favourites);
 }
@@ -475,6 +499,9 @@ void TfMain::cbAutoRefreshClick() {
     ui->seMinute->setEnabled(ticked);
     if (ticked) Timer1->arm(ui->seMinute->value(), true);
 }
+
+// Only once the settings are in: a start-up that failed early watches nothing.
+void TfMain::cbLiveUpdateClick() { live_->setEnabled(settingsLoaded_ && ui->cbLiveUpdate->isChecked()); }
 
 void TfMain::seMinuteChange() {
     const int shown = ShownMinutes(ui->seMinute->value());

@@ -30,7 +30,9 @@ class AccountQuickSearch;
 class AccountsFolderMenu;
 class AutoRefreshTimer;
 class EventGrid;
+class LiveLogWatcher;
 class LoaderCoordinator;
+struct AppliedFolderChanges;
 class LockEventNotes;
 class OverviewController;
 class ReadStateKeeper;
@@ -63,6 +65,9 @@ public:
     BlockFileTable& blockFiles() { return BlockFiles; }
     const LockEventNotes& lockNotes() const { return *lockNotes_; }
     LoaderCoordinator* loader() const { return loader_; }
+    // Follows the logs and the accounts folder while cbLiveUpdate is ticked;
+    // other windows add the accounts they show (setAlsoWatched).
+    LiveLogWatcher* liveWatcher() const { return live_; }
     TrayController* tray() const { return tray_; }
     OverviewController* overview() const { return overview_; }
     // The table on screen, as a save writes it out.
@@ -78,6 +83,7 @@ public:
     void dBeginChange();
     void se2Change();
     void cbAutoRefreshClick();
+    void cbLiveUpdateClick();
     void seMinuteChange();
     void Timer1Timer();
     void TrayIcon1DblClick();
@@ -124,6 +130,8 @@ private:
     void showLimitWarning(int AccID, const LimitWarning& warning);
     void chooseNotifiedAccount(int AccID);
     void showAccountsFolder();
+    void showFolderChanges(const AppliedFolderChanges& changes);
+    void showAccountCount();
 
     std::unique_ptr<Ui::TfMain> ui;
     AccountTable& accounts_;
@@ -156,6 +164,7 @@ private:
     LoaderCoordinator* loader_ = nullptr;
     OverviewController* overview_ = nullptr;
     ReadStateKeeper* readState_ = nullptr;
+    LiveLogWatcher* live_ = nullptr;
     QButtonGroup* presets_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;

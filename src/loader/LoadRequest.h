@@ -3,6 +3,9 @@
 
 namespace marlox {
 
+// The slot of a load that takes none (see LoaderSlots).
+inline constexpr int kNoSlot = -1;
+
 struct LoadRequest {
     int accountId = 0;
     bool isAuto = false;  // a tick's load: the limit check follows it

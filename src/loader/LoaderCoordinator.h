@@ -50,11 +50,18 @@ public:
     // slot and no loadBegan; a log that cannot be opened shows no message
     // unless another load of the account shares the read.
     void startBackground(const std::vector<int>& accountIds);
+    // A load for a change seen in the account's log. It takes no slot;
+    // `isAuto` as for a tick's load: the limit check follows it.
+    void startLive(int accId, bool isAuto);
 
     // Shows the access-failure message modally (a loader waits meanwhile).
     void setAccessFailurePresenter(AccessFailurePrompt::Presenter presenter);
     // Set before the first load.
     void setReadStep(ReadStep step);
+    // The clock of the reader's 10-second rule (the system's by default); set
+    // while no load runs. Tests put a clock of their own here.
+    void setReaderClock(Clock clock) { readerOptions_.clock = std::move(clock); }
+    const Clock& readerClock() const { return readerOptions_.clock; }
     // Clamped to kMinThreads..kMaxThreads; by default the machine's cores.
     void setMaxThreadCount(int threads);
     int maxThreadCount() const;

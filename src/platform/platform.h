@@ -118,6 +118,10 @@ struct LocalDateTime {
 // no clock. Throws nothing.
 LocalDateTime LocalNow();
 
+// Processor time the whole process has used so far, user and system, in
+// seconds; for measurements. 0 when the system cannot tell.
+double ProcessCpuSeconds();
+
 // ---------------------------------------------------------------- files
 
 // A file opened for reading that lets other processes go on reading and

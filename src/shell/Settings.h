@@ -21,6 +21,7 @@ struct Settings : DailyLimits {
     bool hideEmptyDays = false;           // cbEmpty
     bool autoRefresh = false;             // cbAutoRefresh
     std::int32_t autoRefreshMinutes = 0;  // seMinute
+    bool liveUpdate = false;              // cbLiveUpdate
     // Captions of the ticked account-list items, in list order (UTF-8).
     std::vector<std::string> favorites;
     // The accounts folder picked with "Папка аккаунтов..." (UTF-8); empty:

@@ -12,12 +12,14 @@ namespace {
 using enum SettingType;
 
 // The keys after the limits.
-constexpr std::array<SettingEntry, 5> kOptionEntries{{
+constexpr std::array<SettingEntry, 6> kOptionEntries{{
     {"Limits", "ShowMsg", Boolean, 0, &Settings::limitShowMsg},
     {"Limits", "Stop", Boolean, 0, &Settings::limitStop},
     {"View", "NotEmptyDay", Boolean, 1, &Settings::hideEmptyDays},
     {"View", "AutoRefresh", Boolean, 1, &Settings::autoRefresh},
     {"View", "AutoRefreshMin", Integer, 5, &Settings::autoRefreshMinutes},
+    // Added later than the others: after them, so their order stays.
+    {"View", "LiveUpdate", Boolean, 1, &Settings::liveUpdate},
 }};
 
 // The limit of each kind of action first, in the kinds' order.

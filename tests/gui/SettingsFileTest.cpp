@@ -76,13 +76,14 @@ private slots:
         expected.hideEmptyDays = false;
         expected.autoRefresh = true;
         expected.autoRefreshMinutes = 1;
+        expected.liveUpdate = true;  // not in the file: the default
         // In list order, as the accounts are listed.
         expected.favorites = {"bob", "Ёжик"};
         const std::string written = appData.ReadSettings();
         QVERIFY2(LoadSettings(appData.SettingsFile()) == expected, written.c_str());
         for (const char* line :
              {"Add=16", "Del=1000", "Like=1", "ShowMsg=0", "Stop=1", "NotEmptyDay=0", "AutoRefresh=1",
-              "AutoRefreshMin=1", "favorite1=bob", "favorite2=Ёжик", "Count=2", "favorite4=carol"}) {
+              "AutoRefreshMin=1", "LiveUpdate=1", "favorite1=bob", "favorite2=Ёжик", "Count=2", "favorite4=carol"}) {
             QVERIFY2(written.find(line) != std::string::npos, line);
         }
     }

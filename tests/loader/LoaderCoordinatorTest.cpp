@@ -197,6 +197,32 @@ TEST_F(LoaderCoordinatorTest, ATickGivesTheFavouritesSlotsInOrder) {
     EXPECT_EQ(table_[3].LastUpdateLog, 0) << "not a favourite";
 }
 
+TEST_F(LoaderCoordinatorTest, ALiveLoadTakesNoSlotAndCarriesWhetherTheLimitCheckFollows) {
+    const int a = AddAccount("a", kTwoDayLog);
+    const int b = AddAccount("b", kTwoDayLog);
+    const TDateTime later = now_ + EncodeTime(0, 0, 30);
+    Coordinator().setReaderClock([later] { return later; });
+    Coordinator().startInteractive(a);
+    Coordinator().startAuto({b});
+    ASSERT_TRUE(WaitFinished(2));
+    EXPECT_EQ(table_[a].LastUpdateLog, later) << "the rule's clock is the one set";
+
+    Coordinator().setReaderClock([later] { return later + EncodeTime(0, 0, 11); });
+    Coordinator().startLive(a, false);
+    Coordinator().startLive(b, true);
+    EXPECT_EQ(began_, (std::vector<Began>{{0, a, false}, {1, b, true}, {kNoSlot, a, false}, {kNoSlot, b, true}}));
+    ASSERT_TRUE(WaitFinished(4));
+    EXPECT_EQ(Coordinator().loaderSlots().At(0), (LoaderSlot{true, a, false})) << "the click's slot stays";
+    EXPECT_EQ(Coordinator().loaderSlots().At(1), (LoaderSlot{true, b, true})) << "the tick's slot stays";
+    for (const int id : {a, b}) {
+        const std::vector<Finished> ends = FinishedOf(id);
+        ASSERT_EQ(ends.size(), 2u);
+        EXPECT_EQ(ends[1].isAuto, id == b);
+        EXPECT_EQ(ends[1].outcome, ReadOutcome::Completed) << "eleven seconds on, the rule lets it read";
+    }
+    ExpectEndStepsNeverMetARead();
+}
+
 TEST_F(LoaderCoordinatorTest, ASecondInteractiveLoadTakesSlotZeroAndEachEndsWithItsOwnAccount) {
     const int a = AddAccount("a", kTwoDayLog);
     const int b = AddAccount("b", kTwoDayLog);

@@ -53,6 +53,7 @@ TEST(SettingsTest, FirstRunWithoutAFileGivesTheDefaults) {
     EXPECT_TRUE(loaded.hideEmptyDays);
     EXPECT_TRUE(loaded.autoRefresh);
     EXPECT_EQ(loaded.autoRefreshMinutes, 5);
+    EXPECT_TRUE(loaded.liveUpdate);
     EXPECT_TRUE(loaded.favorites.empty());
     EXPECT_EQ(loaded, Settings::Defaults());
     EXPECT_EQ(ShownInControls(loaded), loaded);
@@ -64,9 +65,9 @@ TEST(SettingsTest, TableNamesEveryKeyOnceInFileOrder) {
     std::vector<std::string> keys;
     for (const SettingEntry& entry : SettingsTable())
         keys.push_back(std::string(entry.section) + "/" + std::string(entry.key));
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"Limits/Add", "Limits/Del", "Limits/Like", "Limits/ShowMsg", "Limits/Stop",
-                                        "View/NotEmptyDay", "View/AutoRefresh", "View/AutoRefreshMin"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Limits/Add", "Limits/Del", "Limits/Like", "Limits/ShowMsg",
+                                              "Limits/Stop", "View/NotEmptyDay", "View/AutoRefresh",
+                                              "View/AutoRefreshMin", "View/LiveUpdate"}));
 }
 
 TEST(SettingsTest, SaveThenLoadGivesTheSameSettings) {
@@ -78,6 +79,7 @@ TEST(SettingsTest, SaveThenLoadGivesTheSameSettings) {
     Settings changed = Sample();
     changed.limitStop = true;
     changed.autoRefresh = false;
+    changed.liveUpdate = true;
     changed.favorites = {"ёжик"};
     SaveSettings(changed, file);
     EXPECT_EQ(LoadSettings(file), changed);
@@ -88,24 +90,18 @@ TEST(SettingsTest, FreshFileHoldsEveryKeyWithCountAfterTheFavourites) {
     const auto file = dir.Path() / "settings.ini";
     SaveSettings(Sample(), file);
     const std::pair<const char*, const char*> expected[] = {
-        {"Limits", "Add"},          {"Limits", "Del"},          {"Limits", "Like"},         {"Limits", "ShowMsg"},
-        {"Limits", "Stop"},         {"View", "NotEmptyDay"},    {"View", "AutoRefresh"},    {"View", "AutoRefreshMin"},
-        {"Favorites", "favorite1"}, {"Favorites", "favorite2"}, {"Favorites", "favorite3"}, {"Favorites", "Count"},
-        {"Accounts", "Folder"},
+        {"Limits", "Add"},      {"Limits", "Del"},          {"Limits", "Like"},         {"Limits", "ShowMsg"},
+        {"Limits", "Stop"},     {"View", "NotEmptyDay"},    {"View", "AutoRefresh"},    {"View", "AutoRefreshMin"},
+        {"View", "LiveUpdate"}, {"Favorites", "favorite1"}, {"Favorites", "favorite2"}, {"Favorites", "favorite3"},
+        {"Favorites", "Count"}, {"Accounts", "Folder"},
     };
-    const char* values[] = {"250",
-                            "300",
-                            "1200",
-                            "1",
-                            "0",
-                            "0",
-                            "1",
-                            "15",
-                            "Анна_Петрова",
-                            "ivan.ivanov",
-                            "ёжик",
-                            "3",
-                            "/home/анна/.wine/drive_c/users/анна/AppData/Roaming/Korvex/Accounts"};
+    const char* values[] = {"250",         "300",
+                            "1200",        "1",
+                            "0",           "0",
+                            "1",           "15",
+                            "0",           "Анна_Петрова",
+                            "ivan.ivanov", "ёжик",
+                            "3",           "/home/анна/.wine/drive_c/users/анна/AppData/Roaming/Korvex/Accounts"};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(RawKey(file, expected[i].first, expected[i].second), values[i]) << expected[i].second;
     }
@@ -145,6 +141,7 @@ constexpr auto kAdd = &Settings::follows;
 constexpr auto kMin = &Settings::autoRefreshMinutes;
 constexpr auto kShowMsg = &Settings::limitShowMsg;
 constexpr auto kAuto = &Settings::autoRefresh;
+constexpr auto kLive = &Settings::liveUpdate;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandWrittenValueTest,
@@ -172,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HandWrittenCase{"BoolMinusOne", "Limits", "ShowMsg", "-1", nullptr, kShowMsg, 1, 1},
                       HandWrittenCase{"BoolHex", "Limits", "ShowMsg", "0x1", nullptr, kShowMsg, 1, 1},
                       HandWrittenCase{"AutoZero", "View", "AutoRefresh", "0", nullptr, kAuto, 0, 0},
-                      HandWrittenCase{"AutoWord", "View", "AutoRefresh", "no", nullptr, kAuto, 1, 1}),
+                      HandWrittenCase{"AutoWord", "View", "AutoRefresh", "no", nullptr, kAuto, 1, 1},
+                      HandWrittenCase{"LiveZero", "View", "LiveUpdate", "0", nullptr, kLive, 0, 0},
+                      HandWrittenCase{"LiveWord", "View", "LiveUpdate", "off", nullptr, kLive, 1, 1}),
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST(SettingsTest, CountWithAMissingFavoriteReadsItAsNone) {
