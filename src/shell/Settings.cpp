@@ -32,9 +32,16 @@ struct EntryWriter {
     const SettingEntry& entry;
     const Settings& settings;
     void operator()(std::int32_t Settings::*field) const {
+        if (LeftOut(settings.*field)) return;
         file.WriteInteger(entry.section, entry.key, settings.*field);
     }
-    void operator()(bool Settings::*field) const { file.WriteBool(entry.section, entry.key, settings.*field); }
+    void operator()(bool Settings::*field) const {
+        if (LeftOut(settings.*field ? 1 : 0)) return;
+        file.WriteBool(entry.section, entry.key, settings.*field);
+    }
+    bool LeftOut(std::int32_t value) const {
+        return entry.onlyOnceSet && value == entry.defaultValue && !file.HasKey(entry.section, entry.key);
+    }
 };
 
 }  // namespace
@@ -86,6 +93,7 @@ int ShownMinutes(int minutes) { return std::max(minutes, 1); }
 Settings ShownInControls(const Settings& settings) {
     Settings shown = settings;
     for (const ActionKindInfo& kind : kActionKinds) shown.*kind.limit = ShownLimit(shown.*kind.limit);
+    for (int HourlyLimits::*field : kHourlyLimitFields) shown.*field = std::max(shown.*field, kHourlyLimitOff);
     shown.autoRefreshMinutes = ShownMinutes(shown.autoRefreshMinutes);
     return shown;
 }
