@@ -31,8 +31,10 @@ class AutoRefreshTimer;
 class EventGrid;
 class LoaderCoordinator;
 class LockEventNotes;
+class PeriodChart;
 class StatusPanels;
 class TfDonat;
+class TfHourLimits;
 class TrayController;
 class UpdateClient;
 struct SettingsControls;
@@ -85,6 +87,7 @@ public:
     void Timer2Timer();
     void btnSaveClick();
     void StatusBar1Panels2Click();
+    void mHourLimitsClick();
 
     void ShowEvents(int AccID);
     void RefreshAccounts();
@@ -146,6 +149,8 @@ private:
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     TfDonat* fDonat = nullptr;
+    PeriodChart* chart_ = nullptr;
+    TfHourLimits* fHourLimits = nullptr;
     bool listHadFocus_ = false;
 };
 
