@@ -24,7 +24,8 @@ namespace {
 
 constexpr int kMinimumHeight = 150;
 constexpr int kLabelGapPx = 16;
-constexpr qreal kHeadroom = 1.05;  // above the top value, so a bar never touches the frame
+constexpr qreal kBarGroupWidth = 0.8;  // of a point's width, for its three bars
+constexpr qreal kHeadroom = 1.05;      // above the top value, so a bar never touches the frame
 
 // The series' colours, by ActionKind: follows green, unfollows red, likes blue.
 const std::array<QColor, kActionKindCount> kSeriesColours{QColor(46, 125, 50), QColor(198, 40, 40),
@@ -109,14 +110,22 @@ void PeriodChart::draw() {
     }
     chart_->setTitle(QString::fromStdString(data_.title));
 
+    // The axes take their final ranges before any series is attached: each
+    // change of range lays every point of every series out again.
     pointAxis_ = new QCategoryAxis;
     pointAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     pointAxis_->setGridLineVisible(false);
+    // Only the labels that fit are put on the axis (labelPoints), so none
+    // needs cutting short.
+    pointAxis_->setTruncateLabels(false);
     pointAxis_->setRange(-0.5, std::max(data_.PointCount(), 1) - 0.5);
     valueAxis_ = new QValueAxis;
     valueAxis_->setLabelFormat(QStringLiteral("%d"));
+    valueTop_ = 0;
+    fitValueAxis();
     chart_->addAxis(pointAxis_, Qt::AlignBottom);
     chart_->addAxis(valueAxis_, Qt::AlignLeft);
+    labelPoints();
 
     if (data_.shape == ChartShape::Bars) {
         drawBars();
@@ -124,13 +133,12 @@ void PeriodChart::draw() {
         drawLines();
     }
     drawLimitLines();
-    fitValueAxis();
-    labelPoints();
     stale_ = false;
 }
 
 void PeriodChart::drawBars() {
     auto* bars = new QBarSeries;
+    bars->setBarWidth(kBarGroupWidth);
     for (const ActionKindInfo& kind : kActionKinds) {
         auto* set = new QBarSet(SeriesName(kind.kind));
         set->setColor(ColourOf(kind.kind));
@@ -157,10 +165,10 @@ void PeriodChart::drawLines() {
         for (std::size_t point = 0; point < values.size(); ++point) {
             points.append(QPointF(static_cast<qreal>(point), static_cast<qreal>(values[point])));
         }
-        line->replace(points);
         chart_->addSeries(line);
         line->attachAxis(pointAxis_);
         line->attachAxis(valueAxis_);
+        line->replace(points);
     }
 }
 
@@ -182,11 +190,11 @@ void PeriodChart::drawLimitLines() {
         pen.setStyle(Qt::DashLine);
         pen.setWidthF(1.5);
         line->setPen(pen);
-        const auto y = static_cast<qreal>(*limit);
-        line->replace({QPointF(-0.5, y), QPointF(right, y)});
         chart_->addSeries(line);
         line->attachAxis(pointAxis_);
         line->attachAxis(valueAxis_);
+        const auto y = static_cast<qreal>(*limit);
+        line->replace({QPointF(-0.5, y), QPointF(right, y)});
         // The legend names the series; the dashes speak for themselves.
         for (QLegendMarker* marker : chart_->legend()->markers(line)) marker->setVisible(false);
         limitSeries_[IndexOf(kind.kind)] = line;
@@ -194,7 +202,11 @@ void PeriodChart::drawLimitLines() {
 }
 
 void PeriodChart::fitValueAxis() {
-    valueAxis_->setRange(0, static_cast<qreal>(ValueTop(data_)) * kHeadroom);
+    // A limit moved within the range leaves every point where it is.
+    const std::int64_t top = ValueTop(data_);
+    if (top == valueTop_) return;
+    valueTop_ = top;
+    valueAxis_->setRange(0, static_cast<qreal>(top) * kHeadroom);
     valueAxis_->applyNiceNumbers();
 }
 

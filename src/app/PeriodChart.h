@@ -57,6 +57,7 @@ private:
     QCategoryAxis* pointAxis_ = nullptr;
     QValueAxis* valueAxis_ = nullptr;
     std::array<QLineSeries*, kActionKindCount> limitSeries_{};
+    std::int64_t valueTop_ = 0;  // ValueTop the value axis was fitted to
     ChartData data_;
     bool stale_ = true;
 };
