@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kMinimumHeight = 150;
 constexpr int kLabelGapPx = 16;
+constexpr int kRightMargin = 28;
 constexpr qreal kBarGroupWidth = 0.8;  // of a point's width, for its three bars
 constexpr qreal kHeadroom = 1.05;      // above the top value, so a bar never touches the frame
 
@@ -55,7 +56,8 @@ PeriodChart::PeriodChart(QBoxLayout* gridLayout, QWidget* window)
     gridLayout->addWidget(view_, 1);
 
     chart_->legend()->setAlignment(Qt::AlignBottom);
-    chart_->setMargins(QMargins(4, 4, 4, 4));
+    // Room on the right for half of the last point's date, centred on it.
+    chart_->setMargins(QMargins(4, 4, kRightMargin, 4));
     chart_->layout()->setContentsMargins(0, 0, 0, 0);
     chart_->setBackgroundRoundness(0);
 
