@@ -214,11 +214,15 @@ void PeriodChart::fitValueAxis() {
 
 void PeriodChart::labelPoints() {
     for (const QString& label : pointAxis_->categoriesLabels()) pointAxis_->remove(label);
-    int widest = 1;
+    // The labels are dates of one pattern or hours: the longest stands for
+    // them all, and measuring 2000 of them would cost more than the drawing.
+    const auto longest =
+        std::max_element(data_.pointLabels.begin(), data_.pointLabels.end(),
+                         [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     const QFontMetrics metrics(pointAxis_->labelsFont());
-    for (const std::string& label : data_.pointLabels) {
-        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(label)));
-    }
+    const int widest = longest == data_.pointLabels.end()
+                           ? 1
+                           : std::max(1, metrics.horizontalAdvance(QString::fromStdString(*longest)));
     const int room = static_cast<int>(chart_->plotArea().width());
     const int fitting = std::max(2, room / (widest + kLabelGapPx));
     for (int point : LabelledPoints(data_.PointCount(), fitting)) {
