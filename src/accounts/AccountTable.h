@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accounts/HourCounts.h"
 #include "accounts/TDateTime.h"
 #include "platform/platform.h"
 
@@ -54,6 +55,8 @@ struct TAccounts {
     // records past DateCount read as zero (see Day()).
     std::vector<TDayEvents> Events;
     std::int32_t DateCount = 0;
+    // The actions of the last day record, Day(DateCount), per hour.
+    HourCounts lastDayHours;
     TDateTime LastUpdateLog = 0;  // end of the last complete read; 0 = never read
     // The latest action of each kind (see ActionKinds.h); 0 = none.
     TDateTime lastAdd = 0;

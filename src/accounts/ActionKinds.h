@@ -11,14 +11,11 @@
 #include <string_view>
 
 #include "accounts/AccountTable.h"
+#include "accounts/ActionKind.h"
 #include "accounts/DailyLimits.h"
 #include "accounts/TDateTime.h"
 
 namespace marlox {
-
-enum class ActionKind { Follow, Unfollow, Like };
-
-inline constexpr std::size_t kActionKindCount = 3;
 
 struct ActionKindInfo {
     ActionKind kind;
@@ -40,8 +37,6 @@ inline constexpr std::array<ActionKindInfo, kActionKindCount> kActionKinds{{
     {ActionKind::Like, "Добавлен лайк", &TDayEvents::countLike, &TAccounts::lastLike, &DailyLimits::likes, "Like",
      "Лайки", "Лайки", "лайкам"},
 }};
-
-constexpr std::size_t IndexOf(ActionKind kind) { return static_cast<std::size_t>(kind); }
 
 constexpr bool RowsFollowTheKinds() {
     for (std::size_t i = 0; i < kActionKinds.size(); ++i) {

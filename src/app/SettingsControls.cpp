@@ -1,11 +1,13 @@
 #include "SettingsControls.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QSpinBox>
 #include <string>
 #include <vector>
 
 #include "AccountListWidget.h"
+#include "uHourLimits.h"
 
 namespace marlox {
 
@@ -28,6 +30,8 @@ void ApplySettings(const Settings& settings, const SettingsControls& controls) {
     for (int row = 0; row < list->count(); ++row) {
         if (ticked[static_cast<std::size_t>(row)]) list->item(row)->setCheckState(Qt::Checked);
     }
+    controls.hourLimits->setLimits(settings);
+    controls.mChart->setChecked(settings.showChart);
 }
 
 Settings CollectSettings(const SettingsControls& controls) {
@@ -46,6 +50,8 @@ Settings CollectSettings(const SettingsControls& controls) {
         const QListWidgetItem* item = list->item(row);
         if (item->checkState() == Qt::Checked) settings.favorites.push_back(item->text().toStdString());
     }
+    static_cast<HourlyLimits&>(settings) = controls.hourLimits->limits();
+    settings.showChart = controls.mChart->isChecked();
     return settings;
 }
 

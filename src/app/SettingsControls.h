@@ -5,12 +5,14 @@
 
 #include "shell/Settings.h"
 
+class QAction;
 class QCheckBox;
 class QSpinBox;
 
 namespace marlox {
 
 class AccountListWidget;
+class TfHourLimits;
 
 struct SettingsControls {
     QSpinBox* se1 = nullptr;
@@ -23,10 +25,13 @@ struct SettingsControls {
     QSpinBox* seMinute = nullptr;
     AccountListWidget* lbAccounts = nullptr;
     QCheckBox* cbLiveUpdate = nullptr;
+    TfHourLimits* hourLimits = nullptr;  // "Лимиты в час"
+    QAction* mChart = nullptr;
 };
 
 // Limits, options, minutes, then the favourites ticked by exact caption (the
-// list's tick handler marks their accounts).
+// list's tick handler marks their accounts), then the hourly limits and the
+// chart's item.
 void ApplySettings(const Settings& settings, const SettingsControls& controls);
 
 // The controls as they stand; favourites are the ticked items in list order,

@@ -24,12 +24,14 @@
 #include "MakerAddresses.h"
 #include "MessageBoxSeam.h"
 #include "OverviewController.h"
+#include "PeriodChart.h"
 #include "PresetButtons.h"
 #include "ReadStateKeeper.h"
 #include "SettingsControls.h"
 #include "StatusPanels.h"
 #include "TableExportFlow.h"
 #include "TrayController.h"
+#include "ViewMenu.h"
 #include "WindowFont.h"
 #include "accounts/AccountsFolderChoice.h"
 #include "accounts/Discovery.h"
@@ -44,7 +46,9 @@
 #include "shell/UpdateCheck.h"
 #include "shell/qt/UpdateClient.h"
 #include "uDonat.h"
+#include "uHourLimits.h"
 #include "ui_uMain.h"
+#include "view/ChartData.h"
 #include "view/CurrentActivity.h"
 #include "view/PeriodPresets.h"
 
@@ -109,6 +113,8 @@ void TfMain::setUpControls(const QString& updateHost) {
     status_ = new StatusPanels(ui->StatusBar1);
     status_->setText(StatusPanels::kContact, MakerAddresses::ContactEmail() + QStringLiteral("     "));
     search_ = new AccountQuickSearch(ui->lbAccounts, ui->edAccountSearch);
+    chart_ = new PeriodChart(ui->layoutGrid, this);
+    fHourLimits = new TfHourLimits(this);
 
     Timer1 = new AutoRefreshTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -178,6 +184,13 @@ void TfMain::setUpMenus() {
     PopupMenu2->addAction(ui->N5);
     nameSeparator(PopupMenu2->addSeparator(), "N6");
     PopupMenu2->addAction(ui->N7);
+    PopupMenu2->addSeparator();
+    PopupMenu2->addAction(chart_->toggleAction());
+    ViewMenu(ui->MainMenu1, ui->mHelp)->addAction(chart_->toggleAction());
+    auto* hourLimitsItem = new QAction(QStringLiteral("Лимиты в час..."), this);
+    hourLimitsItem->setObjectName(QStringLiteral("mHourLimits"));
+    InsertAboveSeparator(ui->mFile, "N8", hourLimitsItem);
+    connect(hourLimitsItem, &QAction::triggered, this, &TfMain::mHourLimitsClick);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -351,8 +364,9 @@ QString TfMain::captionOf(int AccID) const {
 // ------------------------------------------------------------------ settings
 
 SettingsControls TfMain::settingsControls() const {
-    return {ui->se1,     ui->se2,           ui->se3,      ui->cbLimitShowMsg, ui->cbLimitStop,
-            ui->cbEmpty, ui->cbAutoRefresh, ui->seMinute, ui->lbAccounts,     ui->cbLiveUpdate};
+    return {ui->se1,         ui->se2,          ui->se3,           ui->cbLimitShowMsg,
+            ui->cbLimitStop, ui->cbEmpty,      ui->cbAutoRefresh, ui->seMinute,
+            ui->lbAccounts,  ui->cbLiveUpdate, fHourLimits,       chart_->toggleAction()};
 }
 
 std::filesystem::path TfMain::settingsFile() const { return AppDataDir / std::string(kSettingsFileName); }
@@ -385,7 +399,7 @@ void TfMain::CheckLimit(int AccID) {
     hooks.showWarning = [this, AccID](const LimitWarning& warning) { showLimitWarning(AccID, warning); };
     hooks.refreshIcons = [this] { RefreshAccIcons(); };
     hooks.lockEvents = [this](const std::vector<BlockEvent>& events) { lockNotes_->show(events); };
-    limitWatch_.CheckLimit(AccID, limits(), hooks);
+    limitWatch_.CheckLimit(AccID, limits(), hooks, fHourLimits->limits());
 }
 
 void TfMain::showLimitWarning(int AccID, const LimitWarning& warning) {
@@ -416,6 +430,10 @@ void TfMain::RefreshAccIcons() {
     list->viewport()->update();
     tray_->setToolTip(QString::fromStdString(TrayToolTip(CountMarkedAccounts(accounts_))));
     overview_->refreshAll();
+}
+
+void TfMain::mHourLimitsClick() {
+    if (fHourLimits->exec() == QDialog::Accepted) chart_->setLimits(limits(), fHourLimits->limits());
 }
 
 void TfMain::N9Click() {
@@ -514,6 +532,7 @@ void TfMain::ShowEvents(int AccID) {
     if (AccID < 0 || AccID >= accounts_.AccountCount) return;
     const TAccounts& account = accounts_[AccID];
     grid_->showTable(BuildEventTable(account, {period(), ui->cbEmpty->isChecked()}, dateFormat_));
+    chart_->show(BuildChart({shownTable(), account, period(), today(), limits(), fHourLimits->limits()}, dateFormat_));
     ShowActivity(ui->lCurrentActiv, CurrentActivity(account, clock_()));
 }
 
@@ -539,6 +558,7 @@ void TfMain::se2Change() {
     }
     grid_->recolour();
     overview_->recolour();
+    chart_->setLimits(limits(), fHourLimits->limits());
 }
 
 DailyLimits TfMain::limits() const { return {ui->se1->value(), ui->se2->value(), ui->se3->value()}; }

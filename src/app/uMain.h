@@ -36,8 +36,10 @@ struct AppliedFolderChanges;
 class LockEventNotes;
 class OverviewController;
 class ReadStateKeeper;
+class PeriodChart;
 class StatusPanels;
 class TfDonat;
+class TfHourLimits;
 class TrayController;
 class UpdateClient;
 struct SettingsControls;
@@ -97,6 +99,7 @@ public:
     void StatusBar1Panels2Click();
     void mOverviewClick();
     void mAccountsDirClick();
+    void mHourLimitsClick();
 
     void ShowEvents(int AccID);
     void RefreshAccounts();
@@ -169,6 +172,8 @@ private:
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     TfDonat* fDonat = nullptr;
+    PeriodChart* chart_ = nullptr;
+    TfHourLimits* fHourLimits = nullptr;
     bool listHadFocus_ = false;
 };
 

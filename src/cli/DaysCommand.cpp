@@ -2,10 +2,12 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "accounts/ActionKinds.h"
 #include "accounts/LogReader.h"
 #include "cli/CliOptions.h"
+#include "cli/DaysText.h"
 #include "cli/ExitCodes.h"
 #include "cli/OptionValues.h"
 #include "platform/platform.h"
@@ -16,34 +18,20 @@ namespace {
 
 constexpr std::string_view kAbout =
     "Reads LOG afresh and prints day;date;start_line;time;follows;unfollows;likes, one row per day record, then "
-    "the moments of the latest follow, unfollow and like (none when there was none).";
+    "the moments of the latest follow, unfollow and like (none when there was none). With --hours, the day rows are "
+    "followed by hour;HH;follows;unfollows;likes for each hour of the last day record.";
 
 struct DaysArguments {
     std::string logPath;
     RegionalOverrides regional;
+    bool hours = false;
 };
 
 OptionParser DaysParser(DaysArguments& into) {
+    std::vector<Option> options = RegionalOptions(into.regional);
+    options.push_back(Flag("--hours", "also the last day record's actions per hour", [&into] { into.hours = true; }));
     return OptionParser("marlox-cli days", {{"LOG", "the account's Log.txt", StoreText(into.logPath, "no LOG given")}},
-                        RegionalOptions(into.regional));
-}
-
-std::string FormatMoment(TDateTime moment) { return moment == 0 ? "none" : FormatIsoDateTime(moment); }
-
-// The day records, then the latest moment of each kind of action.
-void WriteDays(const TAccounts& account, std::ostream& out) {
-    std::string text = "day;date;start_line;time;follows;unfollows;likes\n";
-    for (int i = 0; i <= account.DateCount; ++i) {
-        const TDayEvents& day = account.Day(i);
-        text += std::to_string(i) + ';' + FormatIsoDate(day.date) + ';' + std::to_string(day.startLine) + ';' +
-                FormatIsoTime(day.time);
-        for (const ActionKindInfo& kind : kActionKinds) text += ';' + std::to_string(day.*kind.dayCount);
-        text += '\n';
-    }
-    text += "last_follow;" + FormatMoment(account.lastAdd) + '\n';
-    text += "last_unfollow;" + FormatMoment(account.lastDel) + '\n';
-    text += "last_like;" + FormatMoment(account.lastLike) + '\n';
-    out << text;
+                        std::move(options));
 }
 
 }  // namespace
@@ -78,7 +66,7 @@ int RunDaysCommand(Arguments args, std::ostream& out, std::ostream& err) {
         default:
             return ReportFailure(parser, "cannot read " + logPath, kExitUsageOrFile, err);
     }
-    WriteDays(account, out);
+    out << DaysText(account, arguments.hours);
     return kExitOk;
 }
 

@@ -4,15 +4,34 @@
 
 namespace marlox {
 
+namespace {
+
+enum class Over { None, Daily, Hourly };
+
+Over OverLimit(const ActionKindInfo& kind, const TDayEvents& day, const HourCounts& hours, const DailyLimits& limits,
+               const HourlyLimits& hourly, TDateTime now) {
+    // A limit field never stands below 1, an empty one included.
+    if (day.*kind.dayCount > ClampLimit(limits.*kind.limit)) return Over::Daily;
+    if (!HasHourlyLimit(hourly, kind.kind)) return Over::None;
+    return hours.Of(HourOf(now), kind.kind) > HourlyLimitOf(hourly, kind.kind) ? Over::Hourly : Over::None;
+}
+
+}  // namespace
+
 std::string ExceededKindWords(const TDayEvents& day, const TAccounts& account, const DailyLimits& limits,
                               TDateTime now) {
+    return ExceededKindWords(day, HourCounts{}, account, limits, HourlyLimits{}, now);
+}
+
+std::string ExceededKindWords(const TDayEvents& day, const HourCounts& hours, const TAccounts& account,
+                              const DailyLimits& limits, const HourlyLimits& hourly, TDateTime now) {
     std::string words;
     for (const ActionKindInfo& kind : kActionKinds) {
-        // A limit field never stands below 1, an empty one included.
-        const bool over = day.*kind.dayCount > ClampLimit(limits.*kind.limit);
-        if (!over || !IsWithinLastSeconds(account.*kind.lastMoment, now, kLimitActivitySeconds)) continue;
+        const Over over = OverLimit(kind, day, hours, limits, hourly, now);
+        if (over == Over::None || !IsWithinLastSeconds(account.*kind.lastMoment, now, kLimitActivitySeconds)) continue;
         if (!words.empty()) words += ", ";
         words += kind.warningWord;
+        if (over == Over::Hourly) words += kPerHourWord;
     }
     return words;
 }
@@ -27,13 +46,13 @@ std::string LimitWarningText(std::string_view nameUtf8, std::string_view words) 
 }
 
 LimitDecision DecideLimit(const TAccounts& account, const DailyLimits& limits, TDateTime now,
-                          const LimitCheckOptions& options) {
+                          const LimitCheckOptions& options, const HourlyLimits& hourly) {
     LimitDecision decision;
     const TDayEvents& last = account.Day(account.DateCount);
     if (DayNumber(last.date) != DayNumber(now)) return decision;
 
     decision.refreshIcons = true;
-    decision.words = ExceededKindWords(last, account, limits, now);
+    decision.words = ExceededKindWords(last, account.lastDayHours, account, limits, hourly, now);
     if (decision.words.empty()) {
         decision.verdict = LimitVerdict::WithinLimits;
         decision.clearMark = true;

@@ -9,6 +9,8 @@
 
 #include "accounts/AccountTable.h"
 #include "accounts/DailyLimits.h"
+#include "accounts/HourCounts.h"
+#include "accounts/HourlyLimits.h"
 #include "accounts/TDateTime.h"
 #include "platform/platform.h"
 
@@ -24,6 +26,16 @@ inline constexpr int kLimitActivitySeconds = 180;
 // order of the kinds, joined by ", ". Empty when none.
 std::string ExceededKindWords(const TDayEvents& day, const TAccounts& account, const DailyLimits& limits,
                               TDateTime now);
+
+// Follows the word of a kind that is over its hourly limit only.
+inline constexpr std::string_view kPerHourWord = " (в час)";
+
+// As above, and besides a kind within its daily limit whose count in the hour
+// of `now` (`hours` are the day's) is above its hourly limit, with a current
+// action: its word then ends in kPerHourWord ("подпискам (в час)"). With
+// every hourly limit off the words are those of the daily rule alone.
+std::string ExceededKindWords(const TDayEvents& day, const HourCounts& hours, const TAccounts& account,
+                              const DailyLimits& limits, const HourlyLimits& hourly, TDateTime now);
 
 // "Аккаунт <name> - превышен лимит по <words>."
 std::string LimitWarningText(std::string_view nameUtf8, std::string_view words);
@@ -62,8 +74,9 @@ struct LimitDecision {
     LimitWarning warning;       // filled whenever `words` is not empty
 };
 
-// CheckLimit's decision for `account` at `now`.
+// CheckLimit's decision for `account` at `now`; `hourly` adds the hourly
+// rule for the kinds that have one.
 LimitDecision DecideLimit(const TAccounts& account, const DailyLimits& limits, TDateTime now,
-                          const LimitCheckOptions& options);
+                          const LimitCheckOptions& options, const HourlyLimits& hourly = {});
 
 }  // namespace marlox

@@ -35,7 +35,8 @@ void LimitWatch::SetWarningOpen(int AccID, bool open) {
     }
 }
 
-LimitCheckResult LimitWatch::CheckLimit(int AccID, const DailyLimits& limits, const LimitWatchHooks& hooks) {
+LimitCheckResult LimitWatch::CheckLimit(int AccID, const DailyLimits& limits, const LimitWatchHooks& hooks,
+                                        const HourlyLimits& hourly) {
     LimitCheckResult result;
     if (!IsAccount(AccID)) return result;
 
@@ -43,7 +44,7 @@ LimitCheckResult LimitWatch::CheckLimit(int AccID, const DailyLimits& limits, co
     options.warningOpen = WarningOpen(AccID);
     options.codePage = codePage_;
     const TDateTime now = clock_();
-    result.decision = DecideLimit(accounts_[AccID], limits, now, options);
+    result.decision = DecideLimit(accounts_[AccID], limits, now, options, hourly);
     const LimitDecision& decision = result.decision;
 
     if (decision.clearMark) accounts_[AccID].isError = false;

@@ -49,7 +49,9 @@ public:
     // CheckLimit(AccID): nothing for an index outside the table. An alert
     // acts first and asks later: the lock entry is made and tried at once,
     // the mark set and the icons refreshed, and only then the box is shown.
-    LimitCheckResult CheckLimit(int AccID, const DailyLimits& limits, const LimitWatchHooks& hooks);
+    // The hourly limits that are on count as the daily ones do.
+    LimitCheckResult CheckLimit(int AccID, const DailyLimits& limits, const LimitWatchHooks& hooks,
+                                const HourlyLimits& hourly = {});
 
     // "Сбросить все ошибки": clears every mark and cancels every pending lock
     // entry. The window then runs RefreshAccIcons and makes the returned

@@ -20,6 +20,11 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     return platform::ReadPrivateProfileText(file_, section, key, defaultValue, kMaxProfileTextChars);
 }
 
+bool IniFile::HasKey(std::string_view section, std::string_view key) const {
+    // Only a missing key gives back each of two different defaults.
+    return ReadString(section, key, "0") != "0" || ReadString(section, key, "1") != "1";
+}
+
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const {
     WriteString(section, key, std::to_string(value));
 }

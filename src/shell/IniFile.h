@@ -39,6 +39,8 @@ public:
     // An integer whose default is 1 or 0; anything but 0 is true.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    // Whether the file holds the key, with any value, an empty one included.
+    bool HasKey(std::string_view section, std::string_view key) const;
 
     // Each throws ProfileWriteError when the write is refused.
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const;

@@ -33,9 +33,16 @@ struct EntryWriter {
     const SettingEntry& entry;
     const Settings& settings;
     void operator()(std::int32_t Settings::*field) const {
+        if (LeftOut(settings.*field)) return;
         file.WriteInteger(entry.section, entry.key, settings.*field);
     }
-    void operator()(bool Settings::*field) const { file.WriteBool(entry.section, entry.key, settings.*field); }
+    void operator()(bool Settings::*field) const {
+        if (LeftOut(settings.*field ? 1 : 0)) return;
+        file.WriteBool(entry.section, entry.key, settings.*field);
+    }
+    bool LeftOut(std::int32_t value) const {
+        return entry.onlyOnceSet && value == entry.defaultValue && !file.HasKey(entry.section, entry.key);
+    }
 };
 
 }  // namespace
@@ -79,7 +86,9 @@ void SaveSettings(const Settings& settings, const std::filesystem::path& file) {
         ini.WriteString(kFavoritesSection, FavoriteKey(k), name);
     }
     ini.WriteInteger(kFavoritesSection, kFavoriteCountKey, k);
-    ini.WriteString(kAccountsFolderSection, kAccountsFolderKey, settings.accountsFolder);
+    // Like the other later keys: a file that never held a pick stays as it was.
+    if (!settings.accountsFolder.empty() || ini.HasKey(kAccountsFolderSection, kAccountsFolderKey))
+        ini.WriteString(kAccountsFolderSection, kAccountsFolderKey, settings.accountsFolder);
 }
 
 std::filesystem::path UserSettingsFile() {
@@ -98,6 +107,7 @@ int ShownMinutes(int minutes) { return std::max(minutes, 1); }
 Settings ShownInControls(const Settings& settings) {
     Settings shown = settings;
     for (const ActionKindInfo& kind : kActionKinds) shown.*kind.limit = ShownLimit(shown.*kind.limit);
+    for (int HourlyLimits::*field : kHourlyLimitFields) shown.*field = std::max(shown.*field, kHourlyLimitOff);
     shown.autoRefreshMinutes = ShownMinutes(shown.autoRefreshMinutes);
     return shown;
 }

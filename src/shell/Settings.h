@@ -9,19 +9,22 @@
 #include <vector>
 
 #include "accounts/DailyLimits.h"
+#include "accounts/HourlyLimits.h"
 
 namespace marlox {
 
 inline constexpr std::string_view kSettingsFileName = "settings.ini";
 
-// The limits (se1, se2, se3), then the rest.
-struct Settings : DailyLimits {
+// The limits (se1, se2, se3), the hourly limits ("Лимиты в час"), then the
+// rest.
+struct Settings : DailyLimits, HourlyLimits {
     bool limitShowMsg = false;            // cbLimitShowMsg
     bool limitStop = false;               // cbLimitStop
     bool hideEmptyDays = false;           // cbEmpty
     bool autoRefresh = false;             // cbAutoRefresh
     std::int32_t autoRefreshMinutes = 0;  // seMinute
     bool liveUpdate = false;              // cbLiveUpdate
+    bool showChart = false;               // mChart
     // Captions of the ticked account-list items, in list order (UTF-8).
     std::vector<std::string> favorites;
     // The accounts folder picked with "Папка аккаунтов..." (UTF-8); empty:
@@ -48,12 +51,15 @@ Settings LoadSettings(const std::filesystem::path& file);
 
 // Writes every key, changed or not, in the file's order, favourites then their
 // count, then the accounts folder; favourite keys beyond the count stay as they are. Throws
+// count; favourite keys beyond the count stay as they are. A later key at its
+// default is left out while the file does not hold it (onlyOnceSet). Throws
 // ProfileWriteError ("Unable to write to <file>: <reason>") at the first key
 // the system refuses; the keys before it stay written.
 void SaveSettings(const Settings& settings, const std::filesystem::path& file);
 
 // The values as the controls show them once their change handlers ran: a limit
-// below 1 becomes 1, minutes below 1 become 1.
+// below 1 becomes 1, an hourly limit below 0 becomes 0 (off), minutes below 1
+// become 1.
 Settings ShownInControls(const Settings& settings);
 // The same rules for one limit box and for the minutes box, for the handlers.
 int ShownLimit(int limit);

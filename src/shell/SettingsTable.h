@@ -19,6 +19,10 @@ struct SettingEntry {
     SettingType type;
     std::int32_t defaultValue;  // booleans: 1 for true, 0 for false
     std::variant<std::int32_t Settings::*, bool Settings::*> field;
+    // A key added after the first settings files were written: at its
+    // default it is written only over a value the file already holds, so
+    // the file of a user who never changes it stays as it was.
+    bool onlyOnceSet = false;
 };
 
 // The single-valued keys, in the order both load and save go through them.

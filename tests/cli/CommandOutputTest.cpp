@@ -75,6 +75,25 @@ INSTANTIATE_TEST_SUITE_P(Logs, DaysCommandTest,
                                                     "last_like;none\n"}),
                          marlox::testing::CaseName<DaysCase>);
 
+TEST(DaysCommandTest, HoursOptionPutsTheHourLinesBetweenTheDaysAndTheLatestActions) {
+    const TempDir dir;
+    const fs::path log = dir.Write("Log.txt",
+                                   "------- Запуск от 09:15 16.06.2016\n[09:15:02] Подписались на пользователя\n"
+                                   "------- Запуск от 10:00 17.06.2016\n[10:00:05] Отписались от пользователя\n");
+
+    const CommandRun run = RunCommand(RunDaysCommand, {log.string(), "--date-format=dd.MM.yyyy", "--hours"});
+
+    ASSERT_EQ(run.exitCode, kExitOk) << run.err;
+    std::istringstream in(run.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u + 2u + 24u + 3u) << run.out;
+    EXPECT_EQ(lines[2], "1;2016-06-17;2;10:00:05;0;1;0");
+    EXPECT_EQ(lines[3].rfind("hour;00;", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[26].rfind("hour;23;", 0), 0u) << lines[26];
+    EXPECT_EQ(lines[27], "last_follow;2016-06-16 09:15:02");
+}
+
 TEST(DaysCommandTest, BadLineIsNamedWithItsLineNumber) {
     const TempDir dir;
     const fs::path log = dir.Write("Log.txt", "------- Запуск от 09:15 16.06.2016\n[09:15:02] x\n[9:15:03] x\n");

@@ -104,6 +104,23 @@ TEST_F(LimitWatchTest, AlertsOnceWithBoxAndLockThenStaysQuietWhileTheConditionHo
     EXPECT_EQ(iconRefreshes_, 4);
 }
 
+TEST_F(LimitWatchTest, AnHourlyLimitAlertsLikeADailyOneAndTheMarkHoldsForTheBurst) {
+    Follows(1, 31, 20);
+    accounts_[1].lastDayHours.Set(12, ActionKind::Follow, 31);
+    const HourlyLimits hourly{30, 0, 0};
+
+    EXPECT_EQ(watch_.CheckLimit(1, kLimits, Hooks()).decision.verdict, LimitVerdict::WithinLimits)
+        << "without the hourly limit the burst is within the daily one";
+    const LimitCheckResult alert = watch_.CheckLimit(1, kLimits, Hooks(), hourly);
+    EXPECT_EQ(alert.decision.verdict, LimitVerdict::Alert);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Аккаунт bob - превышен лимит по подпискам (в час).");
+    EXPECT_TRUE(accounts_[1].isError);
+    EXPECT_EQ(locks_.BlockCount(), 1);
+    EXPECT_EQ(watch_.CheckLimit(1, kLimits, Hooks(), hourly).decision.verdict, LimitVerdict::AlreadyMarked);
+    EXPECT_EQ(boxes_.size(), 1u);
+}
+
 TEST_F(LimitWatchTest, WithNeitherOptionTheAccountIsStillMarked) {
     ticked_ = {false, false};
     Follows(0, 1001, 10);

@@ -55,6 +55,8 @@ TEST(SettingsTest, FirstRunWithoutAFileGivesTheDefaults) {
     EXPECT_EQ(loaded.autoRefreshMinutes, 5);
     EXPECT_TRUE(loaded.liveUpdate);
     EXPECT_TRUE(loaded.favorites.empty());
+    EXPECT_EQ(static_cast<const HourlyLimits&>(loaded), HourlyLimits{});
+    EXPECT_FALSE(loaded.showChart);
     EXPECT_EQ(loaded, Settings::Defaults());
     EXPECT_EQ(ShownInControls(loaded), loaded);
     // A missing folder reads the same.
@@ -67,7 +69,68 @@ TEST(SettingsTest, TableNamesEveryKeyOnceInFileOrder) {
         keys.push_back(std::string(entry.section) + "/" + std::string(entry.key));
     EXPECT_EQ(keys, (std::vector<std::string>{"Limits/Add", "Limits/Del", "Limits/Like", "Limits/ShowMsg",
                                               "Limits/Stop", "View/NotEmptyDay", "View/AutoRefresh",
-                                              "View/AutoRefreshMin", "View/LiveUpdate"}));
+                                              "View/AutoRefreshMin", "View/LiveUpdate", "Limits/HourAdd",
+                                              "Limits/HourDel", "Limits/HourLike", "View/Chart"}));
+}
+
+// The sample as the program wrote it before the hourly limits and the chart:
+// its keys one by one, in their order, in the platform's own file layout.
+std::string FileOfTheSampleBefore(const std::filesystem::path& file) {
+    const IniFile ini(file);
+    const std::pair<const char*, const char*> keys[] = {
+        {"Limits", "Add"},      {"Limits", "Del"},          {"Limits", "Like"},         {"Limits", "ShowMsg"},
+        {"Limits", "Stop"},     {"View", "NotEmptyDay"},    {"View", "AutoRefresh"},    {"View", "AutoRefreshMin"},
+        {"View", "LiveUpdate"}, {"Favorites", "favorite1"}, {"Favorites", "favorite2"}, {"Favorites", "favorite3"},
+        {"Favorites", "Count"}, {"Accounts", "Folder"},
+    };
+    const char* values[] = {"250",         "300",
+                            "1200",        "1",
+                            "0",           "0",
+                            "1",           "15",
+                            "0",           "Анна_Петрова",
+                            "ivan.ivanov", "ёжик",
+                            "3",           "/home/анна/.wine/drive_c/users/анна/AppData/Roaming/Korvex/Accounts"};
+    for (std::size_t i = 0; i < std::size(keys); ++i) ini.WriteString(keys[i].first, keys[i].second, values[i]);
+    return FileBytes(file);
+}
+
+TEST(SettingsTest, LaterKeysLeftAtTheirDefaultsLeaveTheFileAsItWas) {
+    TempDir dir;
+    const auto file = dir.Path() / "settings.ini";
+    const std::string before = FileOfTheSampleBefore(dir.Path() / "before.ini");
+    SaveSettings(Sample(), file);
+    EXPECT_EQ(FileBytes(file), before);
+    SaveSettings(Sample(), file);
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(LoadSettings(file), Sample());
+}
+
+TEST(SettingsTest, LaterKeysOnceSetFollowTheirSectionsAndStayWhenSetBack) {
+    TempDir dir;
+    const auto file = dir.Path() / "settings.ini";
+    Settings set = Sample();
+    set.hourFollows = 30;
+    set.hourLikes = 120;
+    set.showChart = true;
+    SaveSettings(set, file);
+    EXPECT_EQ(LoadSettings(file), set);
+    // Each at the end of its section, in the table's order.
+    const std::string text = FileBytes(file);
+    const auto at = [&text](const char* what) { return text.find(what); };
+    EXPECT_LT(at("Stop=0"), at("HourAdd=30")) << text;
+    EXPECT_LT(at("HourAdd=30"), at("HourLike=120")) << text;
+    EXPECT_LT(at("HourLike=120"), at("[View]")) << text;
+    EXPECT_LT(at("AutoRefreshMin=15"), at("Chart=1")) << text;
+    EXPECT_LT(at("Chart=1"), at("[Favorites]")) << text;
+    EXPECT_EQ(at("HourDel"), std::string::npos) << text;
+
+    // Back at the defaults: the keys the file holds say so, the other stays out.
+    SaveSettings(Sample(), file);
+    EXPECT_EQ(LoadSettings(file), Sample());
+    EXPECT_EQ(RawKey(file, "Limits", "HourAdd"), "0");
+    EXPECT_EQ(RawKey(file, "Limits", "HourLike"), "0");
+    EXPECT_EQ(RawKey(file, "View", "Chart"), "0");
+    EXPECT_EQ(RawKey(file, "Limits", "HourDel"), "<missing>");
 }
 
 TEST(SettingsTest, SaveThenLoadGivesTheSameSettings) {
@@ -142,6 +205,8 @@ constexpr auto kMin = &Settings::autoRefreshMinutes;
 constexpr auto kShowMsg = &Settings::limitShowMsg;
 constexpr auto kAuto = &Settings::autoRefresh;
 constexpr auto kLive = &Settings::liveUpdate;
+constexpr std::int32_t Settings::*kHourAdd = &Settings::hourFollows;
+constexpr auto kChart = &Settings::showChart;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandWrittenValueTest,
@@ -172,7 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
                       HandWrittenCase{"AutoWord", "View", "AutoRefresh", "no", nullptr, kAuto, 1, 1},
                       HandWrittenCase{"LiveZero", "View", "LiveUpdate", "0", nullptr, kLive, 0, 0},
                       HandWrittenCase{"LiveWord", "View", "LiveUpdate", "off", nullptr, kLive, 1, 1}),
-    [](const auto& testCase) { return testCase.param.name; });
+                      HandWrittenCase{"HourHex", "Limits", "HourAdd", "0x1E", kHourAdd, nullptr, 30, 30},
+                      HandWrittenCase{"HourNegative", "Limits", "HourAdd", "-5", kHourAdd, nullptr, -5, 0},
+                      HandWrittenCase{"HourWord", "Limits", "HourAdd", "none", kHourAdd, nullptr, 0, 0},
+                      HandWrittenCase{"ChartOn", "View", "Chart", "1", nullptr, kChart, 1, 1},
+                      HandWrittenCase{"ChartWord", "View", "Chart", "yes", nullptr, kChart, 0, 0}),
+    [](const auto& testCase) {
+    return testCase.param.name; });
 
 TEST(SettingsTest, CountWithAMissingFavoriteReadsItAsNone) {
     TempDir dir;
