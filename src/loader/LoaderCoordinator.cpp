@@ -85,6 +85,8 @@ void LoaderCoordinator::startAuto(const std::vector<int>& favouriteIds) {
 
 void LoaderCoordinator::startBackground(const std::vector<int>& accountIds) {
     for (const int accId : accountIds) start(LoadRequest{accId, false, -1, true});
+}
+
 void LoaderCoordinator::startLive(int accId, bool isAuto) {
     const LoadRequest request{accId, isAuto, kNoSlot};
     emit loadBegan(request.slot, request.accountId, request.isAuto);
