@@ -54,7 +54,66 @@ constexpr int ClockTextSeconds(const Unit* t, Unit separator) {
     return h * 3600 + m * 60 + s;
 }
 
+// The eight bytes of a clock text read as one big-endian number. For texts
+// with the same separator the earlier time is the smaller key, so the reader
+// orders times without working out their seconds.
+using ClockKey = std::uint64_t;
+
+constexpr ClockKey FromBigEndian(std::uint64_t raw) {
+    if constexpr (std::endian::native == std::endian::big) return raw;
+    raw = ((raw & 0x00FF00FF00FF00FFull) << 8) | ((raw >> 8) & 0x00FF00FF00FF00FFull);
+    raw = ((raw & 0x0000FFFF0000FFFFull) << 16) | ((raw >> 16) & 0x0000FFFF0000FFFFull);
+    return (raw << 32) | (raw >> 32);
+}
+
+inline ClockKey ClockKeyAt(const unsigned char* t) {
+    std::uint64_t raw = 0;
+    std::memcpy(&raw, t, 8);
+    return FromBigEndian(raw);
+}
+
+// Whether the key of a clock text names a time of day: hours up to 23,
+// minutes and seconds up to 59.
+constexpr bool IsTimeOfDay(ClockKey key) {
+    constexpr ClockKey kTens = 0x000000FF0000FF00ull;       // the tens of the minutes and of the seconds
+    constexpr ClockKey kAboveFive = 0x0000004A00004A00ull;  // lifts a tens digit above '5' to 0x80
+    return (key >> 48) <= 0x3233 && (((key & kTens) + kAboveFive) & 0x0000008000008000ull) == 0;
+}
+
+// The key of the clock text at `t` when it is "hh<sep>mm<sep>ss" and names a
+// time of day; 0 otherwise (no clock text has the key 0).
+inline ClockKey TimeOfDayKeyAt(const unsigned char* t, unsigned char separator) {
+    if (!IsClockText(t, separator)) return 0;
+    const ClockKey key = ClockKeyAt(t);
+    return IsTimeOfDay(key) ? key : 0;
+}
+
+// The key the clock text of `seconds` (0 to 86399) would have.
+constexpr ClockKey ClockKeyOfSeconds(int seconds, unsigned char separator) {
+    const int fields[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    ClockKey key = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) key = key << 8 | separator;
+        key =
+            key << 16 | static_cast<ClockKey>('0' + fields[i] / 10) << 8 | static_cast<ClockKey>('0' + fields[i] % 10);
+    }
+    return key;
+}
+
+// Seconds of the day of a clock text's key.
+constexpr int SecondsOfClockKey(ClockKey key) {
+    const auto field = [key](int shift) {
+        return static_cast<int>((key >> (shift + 8)) & 0xFF) * 10 + static_cast<int>((key >> shift) & 0xFF) - '0' * 11;
+    };
+    return field(48) * 3600 + field(24) * 60 + field(0);
+}
+
 static_assert(ClockTextSeconds(u"23:59:59", u':') == 86399);
+static_assert(ClockKeyOfSeconds(9 * 3600 + 15 * 60 + 2, ':') == 0x30393A31353A3032ull);  // "09:15:02"
+static_assert(SecondsOfClockKey(ClockKeyOfSeconds(86399, '.')) == 86399);
+static_assert(IsTimeOfDay(ClockKeyOfSeconds(86399, ':')) && IsTimeOfDay(ClockKeyOfSeconds(0, ':')));
+static_assert(!IsTimeOfDay(0x32343A30303A3030ull) && !IsTimeOfDay(0x30393A36303A3030ull) &&
+              !IsTimeOfDay(0x30393A30303A3630ull));  // "24:00:00", "09:60:00", "09:00:60"
 static_assert(ClockTextSeconds(u"24:00:00", u':') == kNoTimeOfDay);
 static_assert(ClockTextSeconds(u"9:00:00 ", u':') == kNotClockText);
 static_assert(ClockTextSeconds(u"09.15.02", u'.') == 9 * 3600 + 15 * 60 + 2);
