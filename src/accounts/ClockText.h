@@ -61,31 +61,19 @@ using ClockKey = std::uint64_t;
 
 constexpr ClockKey FromBigEndian(std::uint64_t raw) {
     if constexpr (std::endian::native == std::endian::big) return raw;
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_bswap64(raw);
+#else
     raw = ((raw & 0x00FF00FF00FF00FFull) << 8) | ((raw >> 8) & 0x00FF00FF00FF00FFull);
     raw = ((raw & 0x0000FFFF0000FFFFull) << 16) | ((raw >> 16) & 0x0000FFFF0000FFFFull);
     return (raw << 32) | (raw >> 32);
+#endif
 }
 
 inline ClockKey ClockKeyAt(const unsigned char* t) {
     std::uint64_t raw = 0;
     std::memcpy(&raw, t, 8);
     return FromBigEndian(raw);
-}
-
-// Whether the key of a clock text names a time of day: hours up to 23,
-// minutes and seconds up to 59.
-constexpr bool IsTimeOfDay(ClockKey key) {
-    constexpr ClockKey kTens = 0x000000FF0000FF00ull;       // the tens of the minutes and of the seconds
-    constexpr ClockKey kAboveFive = 0x0000004A00004A00ull;  // lifts a tens digit above '5' to 0x80
-    return (key >> 48) <= 0x3233 && (((key & kTens) + kAboveFive) & 0x0000008000008000ull) == 0;
-}
-
-// The key of the clock text at `t` when it is "hh<sep>mm<sep>ss" and names a
-// time of day; 0 otherwise (no clock text has the key 0).
-inline ClockKey TimeOfDayKeyAt(const unsigned char* t, unsigned char separator) {
-    if (!IsClockText(t, separator)) return 0;
-    const ClockKey key = ClockKeyAt(t);
-    return IsTimeOfDay(key) ? key : 0;
 }
 
 // The key the clock text of `seconds` (0 to 86399) would have.
@@ -100,6 +88,34 @@ constexpr ClockKey ClockKeyOfSeconds(int seconds, unsigned char separator) {
     return key;
 }
 
+// Finds the key of the clock text at `t` when it is "hh<sep>mm<sep>ss" with
+// ASCII digits and names a time of day; 0 otherwise (no clock text has the
+// key 0). All bytes are tested at once: XOR with "00<sep>00<sep>00" turns
+// each digit into its value and a right separator into 0, anything else into
+// a byte above its field's bound (2 for the tens of the hours, 5 for the tens
+// of the minutes and the seconds, 9 for the units, 0 for a separator), and
+// adding 0x7F less the bound lifts just those to 0x80 or above.
+class ClockKeyReader {
+public:
+    explicit constexpr ClockKeyReader(unsigned char separator) : zeros_(ClockKeyOfSeconds(0, separator)) {}
+
+    ClockKey KeyAt(const unsigned char* t) const {
+        constexpr ClockKey kRaise = 0x7D767F7A767F7A76ull;
+        constexpr ClockKey kHigh = 0x8080808080808080ull;
+        const ClockKey key = ClockKeyAt(t);
+        const ClockKey values = key ^ zeros_;
+        const bool fieldsFit = (((values + kRaise) | values) & kHigh) == 0;
+        return fieldsFit && (values >> 48) <= 0x0203 ? key : 0;  // hours up to 23
+    }
+
+private:
+    ClockKey zeros_;
+};
+
+inline ClockKey TimeOfDayKeyAt(const unsigned char* t, unsigned char separator) {
+    return ClockKeyReader(separator).KeyAt(t);
+}
+
 // Seconds of the day of a clock text's key.
 constexpr int SecondsOfClockKey(ClockKey key) {
     const auto field = [key](int shift) {
@@ -111,9 +127,6 @@ constexpr int SecondsOfClockKey(ClockKey key) {
 static_assert(ClockTextSeconds(u"23:59:59", u':') == 86399);
 static_assert(ClockKeyOfSeconds(9 * 3600 + 15 * 60 + 2, ':') == 0x30393A31353A3032ull);  // "09:15:02"
 static_assert(SecondsOfClockKey(ClockKeyOfSeconds(86399, '.')) == 86399);
-static_assert(IsTimeOfDay(ClockKeyOfSeconds(86399, ':')) && IsTimeOfDay(ClockKeyOfSeconds(0, ':')));
-static_assert(!IsTimeOfDay(0x32343A30303A3030ull) && !IsTimeOfDay(0x30393A36303A3030ull) &&
-              !IsTimeOfDay(0x30393A30303A3630ull));  // "24:00:00", "09:60:00", "09:00:60"
 static_assert(ClockTextSeconds(u"24:00:00", u':') == kNoTimeOfDay);
 static_assert(ClockTextSeconds(u"9:00:00 ", u':') == kNotClockText);
 static_assert(ClockTextSeconds(u"09.15.02", u'.') == 9 * 3600 + 15 * 60 + 2);

@@ -31,6 +31,7 @@ DayCounter::DayCounter(const DateFormat& format, const DayCounterStart& start)
       skipUntilLine_(start.skipUntilLine),
       reachedStart_(start.skipUntilLine == 0),
       currentOffset_(start.resumeOffset),
+      date_(start.resumeRecord.date),
       time_(ClockKeyOfSeconds(0, timeSeparator_)) {
     for (std::size_t i = 0; i < last_.size(); ++i) last_[i].moment = start.lastMoments[i];
 }
@@ -42,7 +43,7 @@ bool DayCounter::OnLine(std::int64_t lineIndex, std::uint64_t offset, const Line
         if (!date) return unfinishedLine_ || Stop(lineIndex);
         TDayEvents& day = days_.back();
         if (day.date == 0) {
-            day.date = *date;
+            day.date = date_ = *date;
             time_ = ClockKeyOfSeconds(0, timeSeparator_);
             day.startLine = lineIndex;
             currentOffset_ = offset;
@@ -56,26 +57,24 @@ bool DayCounter::OnLine(std::int64_t lineIndex, std::uint64_t offset, const Line
         if (seconds < 0) return unfinishedLine_ || Stop(lineIndex);
         TakeTime(lineIndex, offset, ClockKeyOfSeconds(seconds, timeSeparator_));
     }
-    CountWords(facts.words);
+    if (facts.words != 0) CountWords(facts.words);
     return true;
 }
 
-void DayCounter::Close() { days_.back().time = FromSeconds(SecondsOfClockKey(time_)); }
+void DayCounter::Close() {
+    TDayEvents& day = days_.back();
+    day.time = FromSeconds(SecondsOfClockKey(time_));
+    for (const ActionKindInfo& kind : kActionKinds) day.*kind.dayCount = counts_[IndexOf(kind.kind)];
+}
 
 TDateTime DayCounter::LastMoment(ActionKind kind) const {
     const LastAction& last = last_[IndexOf(kind)];
     return last.time == 0 ? last.moment : last.date + FromSeconds(SecondsOfClockKey(last.time));
 }
 
-void DayCounter::CountWords(unsigned words) {
-    if (words == 0) return;
-    TDayEvents& day = days_.back();
+void DayCounter::CountEachWord(unsigned words) {
     for (const ActionKindInfo& kind : kActionKinds) {
-        if (!(words & WordBit(kind.kind))) continue;
-        CountUp(day, kind.kind);
-        LastAction& last = last_[IndexOf(kind.kind)];
-        last.date = day.date;
-        last.time = time_;
+        if (words & WordBit(kind.kind)) CountWord(IndexOf(kind.kind));
     }
 }
 
@@ -91,7 +90,9 @@ void DayCounter::OpenDay(std::int64_t lineIndex, std::uint64_t offset, TDateTime
     day.startLine = lineIndex;
     day.date = date;
     days_.push_back(day);
+    date_ = date;
     time_ = ClockKeyOfSeconds(0, timeSeparator_);
+    counts_ = {};
     previousOffset_ = currentOffset_;
     currentOffset_ = offset;
 }

@@ -4,6 +4,7 @@
 // and whenever the clock goes back, and per record the actions of each kind.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -41,7 +42,8 @@ public:
     // what does not parse yet is passed over, not a reason to stop, and the
     // next read, which starts at the current day, finds the line whole.
     void EnterUnfinishedLine() { unfinishedLine_ = true; }
-    // Puts the current day's time into its record; call once the scan is done.
+    // Puts the current day's time and counts into its record; call once the
+    // scan is done.
     void Close();
 
     const std::vector<TDayEvents>& Days() const { return days_; }
@@ -78,11 +80,21 @@ private:
 
     // A clock going back past midnight opens the next day.
     void TakeTime(std::int64_t lineIndex, std::uint64_t offset, ClockKey time) {
-        if (time < time_) OpenDay(lineIndex, offset, days_.back().date + 1);
+        if (time < time_) OpenDay(lineIndex, offset, date_ + 1);
         time_ = time;
     }
 
-    void CountWords(unsigned words);
+    // Most lines hold one word, counted here without a walk over the kinds.
+    void CountWords(unsigned words) {
+        if ((words & (words - 1)) != 0) return CountEachWord(words);
+        CountWord(static_cast<std::size_t>(std::countr_zero(words)) - 1);
+    }
+    void CountWord(std::size_t kind) {
+        CountUp(counts_[kind]);
+        last_[kind].date = date_;
+        last_[kind].time = time_;
+    }
+    void CountEachWord(unsigned words);
     void OpenDay(std::int64_t lineIndex, std::uint64_t offset, TDateTime date);
     bool Stop(std::int64_t lineIndex);
 
@@ -97,7 +109,12 @@ private:
     std::int64_t badLine_ = -1;
     std::uint64_t currentOffset_;
     std::uint64_t previousOffset_ = 0;
-    ClockKey time_;  // the current day's latest bracketed time; the resume record starts at midnight
+    // The current day: its date, its latest bracketed time (the resume record
+    // starts at midnight) and its counts by ActionKind, which go into its
+    // record when the day closes.
+    TDateTime date_;
+    ClockKey time_;
+    std::array<std::int32_t, kActionKindCount> counts_{};
 };
 
 }  // namespace marlox

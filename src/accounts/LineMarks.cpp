@@ -14,28 +14,20 @@ namespace {
 
 using mark_detail::kNotableBytes;
 
-inline int LowestBit(std::uint64_t mask) {
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctzll(mask);
-#else
-    int i = 0;
-    while (!(mask & 1u)) {
-        mask >>= 1;
-        ++i;
-    }
-    return i;
-#endif
-}
-
-// Appends the positions of the set bits of a 64-byte block's mask.
-inline void AppendBits(std::uint64_t mask, std::uint32_t base, std::uint32_t* list, std::size_t& count) {
-    while (mask != 0) {
-        list[count++] = base + static_cast<std::uint32_t>(LowestBit(mask));
-        mask &= mask - 1;
-    }
-}
-
 inline std::uint64_t BitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+
+inline BlockMarks Below(BlockMarks marks, std::size_t n) {
+    return {marks.lineFeeds & BitsBelow(n), marks.notable & BitsBelow(n)};
+}
+
+// Runs `markBlock` over every block; the bits past `size` are cleared.
+template <class MarkBlock>
+inline void MarkBlocks(const unsigned char* p, std::size_t size, BlockMarks* out, MarkBlock markBlock) {
+    const std::size_t whole = size / kBlockBytes;
+    for (std::size_t i = 0; i < whole; ++i) out[i] = markBlock(p + i * kBlockBytes);
+    if (const std::size_t rest = size % kBlockBytes; rest != 0)
+        out[whole] = Below(markBlock(p + whole * kBlockBytes), rest);
+}
 
 // ------------------------------------------------------------ portable
 
@@ -50,35 +42,25 @@ constexpr std::array<ByteClass, 256> kByteClasses = [] {
     return classes;
 }();
 
-void MarkPortable(const unsigned char* p, std::size_t size, LineMarks& out) {
-    out.lineFeedCount = 0;
-    out.notableCount = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        switch (kByteClasses[p[i]]) {
-            case kPlain:
-                break;
-            case kLineFeed:
-                out.lineFeeds[out.lineFeedCount++] = static_cast<std::uint32_t>(i);
-                break;
-            case kCarriageReturn:
-                if (p[i + 1] == '\n') break;
-                [[fallthrough]];
-            case kNotable:
-                out.notable[out.notableCount++] = static_cast<std::uint32_t>(i);
-                break;
-        }
+inline BlockMarks BlockPortable(const unsigned char* p) {
+    BlockMarks marks;
+    for (std::size_t i = 0; i < kBlockBytes; ++i) {
+        const ByteClass byteClass = kByteClasses[p[i]];
+        const bool loneCr = byteClass == kCarriageReturn && p[i + 1] != '\n';
+        marks.lineFeeds |= static_cast<std::uint64_t>(byteClass == kLineFeed) << i;
+        marks.notable |= static_cast<std::uint64_t>(byteClass == kNotable || loneCr) << i;
     }
+    return marks;
+}
+
+void MarkPortable(const unsigned char* p, std::size_t size, BlockMarks* out) {
+    MarkBlocks(p, size, out, BlockPortable);
 }
 
 // ------------------------------------------------------------ SSE2
 
 #if MARLOX_MARKS_SSE2
-struct BlockBits {
-    std::uint64_t lineFeeds = 0;
-    std::uint64_t notable = 0;
-};
-
-inline BlockBits Block16Sse2(const unsigned char* p) {
+inline BlockMarks Block16Sse2(const unsigned char* p) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
     const __m128i lineFeed = _mm_set1_epi8('\n');
@@ -91,21 +73,17 @@ inline BlockBits Block16Sse2(const unsigned char* p) {
             static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(notable)))};
 }
 
-void MarkSse2(const unsigned char* p, std::size_t size, LineMarks& out) {
-    out.lineFeedCount = 0;
-    out.notableCount = 0;
-    for (std::size_t base = 0; base < size; base += 64) {
-        BlockBits block;
-        for (int part = 0; part < 4; ++part) {
-            const BlockBits bits = Block16Sse2(p + base + 16 * part);
-            block.lineFeeds |= bits.lineFeeds << (16 * part);
-            block.notable |= bits.notable << (16 * part);
-        }
-        const std::uint64_t inside = BitsBelow(size - base);
-        AppendBits(block.lineFeeds & inside, static_cast<std::uint32_t>(base), out.lineFeeds, out.lineFeedCount);
-        AppendBits(block.notable & inside, static_cast<std::uint32_t>(base), out.notable, out.notableCount);
+inline BlockMarks BlockSse2(const unsigned char* p) {
+    BlockMarks marks;
+    for (int part = 0; part < 4; ++part) {
+        const BlockMarks bits = Block16Sse2(p + 16 * part);
+        marks.lineFeeds |= bits.lineFeeds << (16 * part);
+        marks.notable |= bits.notable << (16 * part);
     }
+    return marks;
 }
+
+void MarkSse2(const unsigned char* p, std::size_t size, BlockMarks* out) { MarkBlocks(p, size, out, BlockSse2); }
 #endif
 
 // ------------------------------------------------------------ AVX2
@@ -124,9 +102,9 @@ constexpr std::array<unsigned char, 32> kNotableTable = [] {
     return table;
 }();
 
-#define MARLOX_AVX2_TARGET __attribute__((target("avx2,bmi,popcnt")))
+#define MARLOX_AVX2_TARGET __attribute__((target("avx2")))
 
-MARLOX_AVX2_TARGET inline BlockBits Block32Avx2(const unsigned char* p, __m256i table) {
+MARLOX_AVX2_TARGET inline BlockMarks Block32Avx2(const unsigned char* p, __m256i table) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
     const __m256i lineFeed = _mm256_set1_epi8('\n');
@@ -138,37 +116,23 @@ MARLOX_AVX2_TARGET inline BlockBits Block32Avx2(const unsigned char* p, __m256i 
             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(byTable, loneCr)))};
 }
 
-// Most blocks hold at most two of each: those two are written whatever the
-// count, the rest only when there are more.
-MARLOX_AVX2_TARGET inline void AppendBitsAvx2(std::uint64_t mask, std::uint32_t base, std::uint32_t* list,
-                                              std::size_t& count) {
-    std::uint32_t* at = list + count;
-    count += static_cast<std::size_t>(_mm_popcnt_u64(mask));
-    at[0] = base + static_cast<std::uint32_t>(_tzcnt_u64(mask));
-    mask = _blsr_u64(mask);
-    at[1] = base + static_cast<std::uint32_t>(_tzcnt_u64(mask));
-    mask = _blsr_u64(mask);
-    for (at += 2; mask != 0; mask = _blsr_u64(mask)) *at++ = base + static_cast<std::uint32_t>(_tzcnt_u64(mask));
+MARLOX_AVX2_TARGET inline BlockMarks BlockAvx2(const unsigned char* p, __m256i table) {
+    const BlockMarks low = Block32Avx2(p, table);
+    const BlockMarks high = Block32Avx2(p + 32, table);
+    return {low.lineFeeds | high.lineFeeds << 32, low.notable | high.notable << 32};
 }
 
-MARLOX_AVX2_TARGET void MarkAvx2(const unsigned char* p, std::size_t size, LineMarks& out) {
+// MarkBlocks written out: the block's code must be compiled for AVX2 too.
+MARLOX_AVX2_TARGET void MarkAvx2(const unsigned char* p, std::size_t size, BlockMarks* out) {
     const __m256i table = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kNotableTable.data()));
-    std::size_t feedCount = 0, notableCount = 0;
-    for (std::size_t base = 0; base < size; base += 64) {
-        const BlockBits low = Block32Avx2(p + base, table);
-        const BlockBits high = Block32Avx2(p + base + 32, table);
-        const std::uint64_t inside = BitsBelow(size - base);
-        const auto at = static_cast<std::uint32_t>(base);
-        AppendBitsAvx2((low.lineFeeds | high.lineFeeds << 32) & inside, at, out.lineFeeds, feedCount);
-        AppendBitsAvx2((low.notable | high.notable << 32) & inside, at, out.notable, notableCount);
-    }
-    out.lineFeedCount = feedCount;
-    out.notableCount = notableCount;
+    const std::size_t whole = size / kBlockBytes;
+    for (std::size_t i = 0; i < whole; ++i) out[i] = BlockAvx2(p + i * kBlockBytes, table);
+    if (const std::size_t rest = size % kBlockBytes; rest != 0)
+        out[whole] = Below(BlockAvx2(p + whole * kBlockBytes, table), rest);
 }
 
 bool ProcessorRunsAvx2() {
-    static const bool runs =
-        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
+    static const bool runs = __builtin_cpu_supports("avx2");
     return runs;
 }
 #endif

@@ -23,21 +23,20 @@ enum class ScanVariant { Portable, Sse2, Avx2 };
 
 std::string_view NameOf(ScanVariant variant);
 
-// Positions in the stretch, in increasing order. Each list has room for the
-// stretch's size plus kMarkSlack entries: a variant may write past its count.
-struct LineMarks {
-    std::uint32_t* lineFeeds = nullptr;
-    std::size_t lineFeedCount = 0;
-    std::uint32_t* notable = nullptr;
-    std::size_t notableCount = 0;
+// The marks of 64 bytes: bit i stands for byte i.
+struct BlockMarks {
+    std::uint64_t lineFeeds = 0;
+    std::uint64_t notable = 0;
 };
 
-inline constexpr std::size_t kMarkSlack = 64;
+inline constexpr std::size_t kBlockBytes = 64;
 // A variant reads up to this many bytes past the stretch; whether the last
 // byte is a lone CR depends on the byte after it.
 inline constexpr std::size_t kMarkReadAhead = 64;
 
-using MarkFunction = void (*)(const unsigned char* p, std::size_t size, LineMarks& out);
+// Marks bytes [0, size) of `p` in (size + 63) / 64 blocks; the bits past
+// `size` stay clear.
+using MarkFunction = void (*)(const unsigned char* p, std::size_t size, BlockMarks* out);
 
 // The variant built in and run by this processor that the build asks for,
 // or the best one that runs here when the one asked for does not.

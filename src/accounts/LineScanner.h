@@ -189,24 +189,58 @@ inline unsigned WordStartingAt(const unsigned char* q, const unsigned char* end)
     return 0;
 }
 
+inline int LowestBit(std::uint64_t mask) {
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctzll(mask);
+#else
+    int i = 0;
+    while (!(mask & 1u)) {
+        mask >>= 1;
+        ++i;
+    }
+    return i;
+#endif
+}
+
 // What WordAtUsualPlace gives when the byte after `q` is no word's second
 // byte but another notable byte: a zero byte, a dash or a lone CR.
 inline constexpr unsigned kNoWordThere = ~0u;
 
+// Which kind's word a second byte may belong to: its index plus one, or 0.
+inline constexpr std::array<unsigned char, 256> kKindBySecondByte = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (const ActionKindInfo& kind : kActionKinds)
+        kinds[ByteOf(kind.logWord, 1)] = static_cast<unsigned char>(IndexOf(kind.kind) + 1);
+    return kinds;
+}();
+
+// Whether the word of kind K begins at `q`, which has kWordPatternBytes
+// readable bytes: the word's length is known here, so only its bytes are
+// compared.
+template <std::size_t K>
+inline bool WordOfKindAt(const unsigned char* q) {
+    constexpr WordPattern pattern = kWordPatterns[K];
+    constexpr std::size_t words = (kActionKinds[K].logWord.size() + 7) / 8;
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint64_t have = 0;
+        std::memcpy(&have, q + 8 * i, 8);
+        differ |= (have ^ pattern.bytes[i]) & pattern.mask[i];
+    }
+    return differ == 0;
+}
+
 // The WordBit of the log word that begins at `q`, a line's usual word column
 // with kWordPatternBytes readable bytes; 0 when none does.
 inline unsigned WordAtUsualPlace(const unsigned char* q) {
-    for (const ActionKindInfo& kind : kActionKinds) {
-        const std::size_t k = IndexOf(kind.kind);
-        if (q[1] != kWordSecondBytes[k]) continue;
-        const WordPattern& pattern = kWordPatterns[k];
-        std::uint64_t differ = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            std::uint64_t have = 0;
-            std::memcpy(&have, q + 8 * i, 8);
-            differ |= (have ^ pattern.bytes[i]) & pattern.mask[i];
-        }
-        return differ == 0 ? WordBit(kind.kind) : 0;
+    static_assert(kActionKindCount == 3, "one case for each kind");
+    switch (kKindBySecondByte[q[1]]) {
+        case 1:
+            return WordOfKindAt<0>(q) ? WordBit(kActionKinds[0].kind) : 0;
+        case 2:
+            return WordOfKindAt<1>(q) ? WordBit(kActionKinds[1].kind) : 0;
+        case 3:
+            return WordOfKindAt<2>(q) ? WordBit(kActionKinds[2].kind) : 0;
     }
     return kNoWordThere;
 }
@@ -255,6 +289,7 @@ private:
 
     Sink& sink_;
     unsigned char timeSeparator_;
+    ClockKeyReader clockReader_;
     MarkFunction mark_;
     LineAssembler assembler_;
     std::int64_t lineIndex_;
@@ -264,8 +299,7 @@ private:
     bool afterCarriageReturn_ = false;
     const unsigned char* chunk_ = nullptr;  // the chunk being scanned
     std::uint64_t chunkOffset_ = 0;         // and the file offset of its first byte
-    std::vector<std::uint32_t> lineFeeds_;  // the marks of one stretch
-    std::vector<std::uint32_t> notable_;
+    std::vector<BlockMarks> marks_;         // of one stretch
 };
 
 template <class Sink>
@@ -273,6 +307,7 @@ LineScanner<Sink>::LineScanner(std::int64_t firstLineIndex, std::uint64_t firstO
                                MarkFunction mark)
     : sink_(sink),
       timeSeparator_(static_cast<unsigned char>(timeSeparator)),
+      clockReader_(timeSeparator_),
       mark_(mark),
       lineIndex_(firstLineIndex),
       streamOffset_(firstOffset),
@@ -350,16 +385,15 @@ template <class Sink>
 inline typename LineScanner<Sink>::Usual LineScanner<Sink>::UsualLine(const unsigned char* line,
                                                                       const unsigned char* lineFeed,
                                                                       bool wordAtUsualPlace) {
-    // The first line of the file may begin with a byte-order mark.
-    if (lineFeed - line < 9 || line[0] != '[' || lineOffset_ == 0) return Usual::No;
-    const ClockKey time = TimeOfDayKeyAt(line + 1, timeSeparator_);
+    if (lineFeed - line < 9 || line[0] != '[') return Usual::No;
+    const ClockKey time = clockReader_.KeyAt(line + 1);
     if (time == 0) return Usual::No;
     unsigned words = 0;
     if (wordAtUsualPlace) {
         words = scan_detail::WordAtUsualPlace(line + scan_detail::kUsualWordColumn);
         if (words == scan_detail::kNoWordThere) return Usual::No;
     }
-    return sink_.OnTimedLine(lineIndex_++, lineOffset_, time, words) ? Usual::Emitted : Usual::Stopped;
+    return sink_.OnTimedLine(lineIndex_++, OffsetOf(line), time, words) ? Usual::Emitted : Usual::Stopped;
 }
 
 // The lines that end in [p, stop), read byte by byte; `p` is where a line
@@ -415,42 +449,44 @@ inline const unsigned char* LineScanner<Sink>::GeneralLines(const unsigned char*
 // begins, or null when the sink stopped.
 template <class Sink>
 inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char* p, const unsigned char* end) {
-    using scan_detail::kUsualWordColumn;
-    const std::size_t room = std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - p)) + kMarkSlack;
-    if (lineFeeds_.size() < room) {
-        lineFeeds_.resize(room);
-        notable_.resize(room + 2);
-    }
+    // What the current line's notable bytes allow so far.
+    enum Seen { kNone, kWordAtUsualPlace, kOther };
+    const std::size_t blocks =
+        (std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - p)) + kBlockBytes - 1) / kBlockBytes;
+    if (marks_.size() < blocks) marks_.resize(blocks);
     const unsigned char* line = p;
-    bool notableBefore = false;  // the current line has notable bytes in an earlier stretch
+    // The first line of the file may begin with a byte-order mark.
+    Seen seen = lineOffset_ == 0 ? kOther : kNone;
     for (const unsigned char* stretch = p; stretch < end; stretch += kStretchBytes) {
         const std::size_t size = std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - stretch));
-        LineMarks marks{lineFeeds_.data(), 0, notable_.data(), 0};
+        BlockMarks* const marks = marks_.data();
         mark_(stretch, size, marks);
-        // Two entries past the last notable byte stand beyond every line.
-        notable_[marks.notableCount] = notable_[marks.notableCount + 1] = UINT32_MAX;
-        const std::uint32_t* notable = notable_.data();
-        for (std::size_t i = 0; i < marks.lineFeedCount; ++i) {
-            const std::uint32_t feed = lineFeeds_[i];
-            const unsigned char* lineFeed = stretch + feed;
-            // The line's notable bytes in this stretch begin at *notable.
-            Usual usual = Usual::No;
-            if (*notable > feed) {
-                if (!notableBefore) usual = UsualLine(line, lineFeed, false);
-            } else if (stretch + *notable == line + kUsualWordColumn + 1 && notable[1] > feed) {
-                ++notable;
-                if (!notableBefore) usual = UsualLine(line, lineFeed, true);
-            } else {
-                while (*notable < feed) ++notable;
+        const std::size_t count = (size + kBlockBytes - 1) / kBlockBytes;
+        for (std::size_t b = 0; b < count; ++b) {
+            const unsigned char* const block = stretch + b * kBlockBytes;
+            const std::uint64_t lineFeeds = marks[b].lineFeeds;
+            // Line feeds and notable bytes in the order they stand.
+            for (std::uint64_t events = lineFeeds | marks[b].notable; events != 0; events &= events - 1) {
+                const int bit = scan_detail::LowestBit(events);
+                const unsigned char* const at = block + bit;
+                if (!((lineFeeds >> bit) & 1)) {
+                    const bool wordPlace = seen == kNone && at == line + scan_detail::kUsualWordColumn + 1;
+                    seen = wordPlace ? kWordAtUsualPlace : kOther;
+                    continue;
+                }
+                Usual usual = Usual::No;
+                if (seen != kOther) usual = UsualLine(line, at, seen == kWordAtUsualPlace);
+                if (usual == Usual::Stopped) return nullptr;
+                if (usual == Usual::No) {
+                    lineOffset_ = OffsetOf(line);
+                    if (!GeneralLines(line, at + 1, end)) return nullptr;
+                }
+                line = at + 1;
+                seen = kNone;
             }
-            if (usual == Usual::Stopped) return nullptr;
-            if (usual == Usual::No && !GeneralLines(line, lineFeed + 1, end)) return nullptr;
-            line = lineFeed + 1;
-            lineOffset_ = OffsetOf(line);
-            notableBefore = false;
         }
-        notableBefore = notableBefore || *notable != UINT32_MAX;
     }
+    lineOffset_ = OffsetOf(line);
     return line;
 }
 

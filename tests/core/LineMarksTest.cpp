@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,33 +15,37 @@
 namespace marlox {
 namespace {
 
-struct PlainMarks {
-    std::vector<std::uint32_t> lineFeeds;
-    std::vector<std::uint32_t> notable;
-};
-
 // `bytes` holds the stretch and the bytes after it.
-PlainMarks MarkPlainly(const std::vector<unsigned char>& bytes, std::size_t size) {
-    PlainMarks marks;
+std::vector<BlockMarks> MarkPlainly(const std::vector<unsigned char>& bytes, std::size_t size) {
+    std::vector<BlockMarks> marks((size + 63) / 64);
     for (std::size_t i = 0; i < size; ++i) {
         const unsigned char c = bytes[i];
         bool wordByte = false;
         for (const ActionKindInfo& kind : kActionKinds)
             wordByte = wordByte || c == static_cast<unsigned char>(kind.logWord[1]);
-        if (c == '\n') marks.lineFeeds.push_back(static_cast<std::uint32_t>(i));
-        if (c == 0 || c == '-' || wordByte || (c == '\r' && bytes[i + 1] != '\n'))
-            marks.notable.push_back(static_cast<std::uint32_t>(i));
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        if (c == '\n') marks[i / 64].lineFeeds |= bit;
+        if (c == 0 || c == '-' || wordByte || (c == '\r' && bytes[i + 1] != '\n')) marks[i / 64].notable |= bit;
     }
     return marks;
 }
 
-PlainMarks MarkWith(MarkFunction mark, const std::vector<unsigned char>& bytes, std::size_t size) {
-    std::vector<std::uint32_t> lineFeeds(size + kMarkSlack), notable(size + kMarkSlack);
-    LineMarks out{lineFeeds.data(), 0, notable.data(), 0};
-    mark(bytes.data(), size, out);
-    lineFeeds.resize(out.lineFeedCount);
-    notable.resize(out.notableCount);
-    return {lineFeeds, notable};
+// The variant's blocks, with one more after them that it must leave alone.
+std::vector<BlockMarks> MarkWith(MarkFunction mark, const std::vector<unsigned char>& bytes, std::size_t size) {
+    const BlockMarks untouched{0x0123456789ABCDEFull, 0xFEDCBA9876543210ull};
+    std::vector<BlockMarks> marks((size + 63) / 64 + 1, untouched);
+    mark(bytes.data(), size, marks.data());
+    EXPECT_EQ(marks.back().lineFeeds, untouched.lineFeeds);
+    EXPECT_EQ(marks.back().notable, untouched.notable);
+    marks.pop_back();
+    return marks;
+}
+
+std::size_t CountMarks(const std::vector<BlockMarks>& marks) {
+    std::size_t count = 0;
+    for (const BlockMarks& block : marks)
+        count += static_cast<std::size_t>(std::popcount(block.lineFeeds) + std::popcount(block.notable));
+    return count;
 }
 
 // Bytes drawn mostly from the ones that matter, so every kind of mark and
@@ -70,11 +75,14 @@ TEST_P(LineMarksTest, MarksWhatThePlainRuleMarks) {
     for (std::size_t size : sizes) {
         for (int round = 0; round < 3; ++round) {
             const std::vector<unsigned char> bytes = RandomBytes(random, size);
-            const PlainMarks want = MarkPlainly(bytes, size);
-            const PlainMarks have = MarkWith(mark, bytes, size);
-            ASSERT_EQ(have.lineFeeds, want.lineFeeds) << "size " << size;
-            ASSERT_EQ(have.notable, want.notable) << "size " << size;
-            marked += want.lineFeeds.size() + want.notable.size();
+            const std::vector<BlockMarks> want = MarkPlainly(bytes, size);
+            const std::vector<BlockMarks> have = MarkWith(mark, bytes, size);
+            ASSERT_EQ(have.size(), want.size());
+            for (std::size_t b = 0; b < want.size(); ++b) {
+                ASSERT_EQ(have[b].lineFeeds, want[b].lineFeeds) << "size " << size << " block " << b;
+                ASSERT_EQ(have[b].notable, want[b].notable) << "size " << size << " block " << b;
+            }
+            marked += CountMarks(want);
         }
     }
     EXPECT_GT(marked, 10000u);  // the test data really holds marks
@@ -88,10 +96,9 @@ TEST_P(LineMarksTest, LastCarriageReturnLooksAtTheByteAfter) {
         std::vector<unsigned char> bytes(size + kMarkReadAhead, 'x');
         bytes[size - 1] = '\r';
         bytes[size] = '\n';
-        EXPECT_TRUE(MarkWith(mark, bytes, size).notable.empty()) << size;
+        EXPECT_EQ(MarkWith(mark, bytes, size).back().notable, 0u) << size;
         bytes[size] = 'x';
-        EXPECT_EQ(MarkWith(mark, bytes, size).notable, std::vector<std::uint32_t>{static_cast<std::uint32_t>(size - 1)})
-            << size;
+        EXPECT_EQ(MarkWith(mark, bytes, size).back().notable, std::uint64_t{1} << ((size - 1) % 64)) << size;
     }
 }
 
