@@ -39,7 +39,7 @@ DayCounter::DayCounter(const DateFormat& format, const DayCounterStart& start)
 bool DayCounter::OnLine(std::int64_t lineIndex, std::uint64_t offset, const LineFacts& facts) {
     if (Skipped(lineIndex, offset)) return true;
     if (facts.header) {
-        const auto date = format_.ParseDate(facts.dateText.View());
+        const std::optional<TDateTime> date = HeaderDate(facts.dateText);
         if (!date) return unfinishedLine_ || Stop(lineIndex);
         TDayEvents& day = days_.back();
         if (day.date == 0) {
@@ -59,6 +59,15 @@ bool DayCounter::OnLine(std::int64_t lineIndex, std::uint64_t offset, const Line
     }
     if (facts.words != 0) CountWords(facts.words);
     return true;
+}
+
+std::optional<TDateTime> DayCounter::HeaderDate(const ShortText& text) {
+    if (!headerDateParsed_ || text.View() != headerDateText_.View()) {
+        headerDateText_ = text;
+        headerDate_ = format_.ParseDate(text.View());
+        headerDateParsed_ = true;
+    }
+    return headerDate_;
 }
 
 void DayCounter::Close() {

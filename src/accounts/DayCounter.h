@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "accounts/AccountTable.h"
@@ -95,6 +96,7 @@ private:
         last_[kind].time = time_;
     }
     void CountEachWord(unsigned words);
+    std::optional<TDateTime> HeaderDate(const ShortText& text);
     void OpenDay(std::int64_t lineIndex, std::uint64_t offset, TDateTime date);
     bool Stop(std::int64_t lineIndex);
 
@@ -115,6 +117,11 @@ private:
     TDateTime date_;
     ClockKey time_;
     std::array<std::int32_t, kActionKindCount> counts_{};
+    // The last header date text parsed, and what it gave: a task starts
+    // often on the same day.
+    ShortText headerDateText_;
+    std::optional<TDateTime> headerDate_;
+    bool headerDateParsed_ = false;
 };
 
 }  // namespace marlox

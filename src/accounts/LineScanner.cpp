@@ -17,6 +17,12 @@ void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::
     std::size_t unit = 0;
     std::size_t i = 0;
     while (i < n && unit < to) {
+        if (p[i] < 0x80) {  // ASCII, most of what is cut out
+            if (unit >= from) out.units[out.length++] = p[i];
+            ++i;
+            ++unit;
+            continue;
+        }
         const platform::Utf8Char decoded = platform::DecodeUtf8Char(p + i, n - i);
         const char32_t ch = decoded.value;
         i += decoded.length;
@@ -63,12 +69,26 @@ void ExtractTimeText(const unsigned char* p, std::size_t n, ShortText& out) {
     for (std::size_t i = 1; i < end; ++i) out.units[i - 1] = p[i];
 }
 
+// The UTF-16 units of the header's marker: one per lead byte, all below U+10000.
+constexpr std::size_t kHeaderMarkerUnits = [] {
+    std::size_t units = 0;
+    for (const char c : kHeaderMarker) units += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return units;
+}();
+static_assert(kHeaderMarkerUnits == 17 && kHeaderMarkerUnits <= 24);
+
 void FactsFromTrimmed(const unsigned char* p, std::size_t n, LineFacts& facts) {
     if (n > 0 && p[0] == '[') {
         facts.bracketed = true;
         ExtractTimeText(p, n, facts.timeText);
     }
-    if (facts.header) ExtractUnits(p, n, 24, 10, facts.dateText);
+    if (!facts.header) return;
+    // A header line starts with its marker, whose units are known.
+    if (n >= kHeaderMarker.size() && std::memcmp(p, kHeaderMarker.data(), kHeaderMarker.size()) == 0) {
+        ExtractUnits(p + kHeaderMarker.size(), n - kHeaderMarker.size(), 24 - kHeaderMarkerUnits, 10, facts.dateText);
+    } else {
+        ExtractUnits(p, n, 24, 10, facts.dateText);
+    }
 }
 
 // ------------------------------------------------------------ assembler
