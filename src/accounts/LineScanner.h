@@ -177,6 +177,17 @@ static_assert(WordsSuitTheScan(), "a log word the scan would not find");
 static_assert(kHeaderMarker.size() > 8 && kHeaderMarker.starts_with("-"),
               "the header's marker begins with a notable byte");
 
+// The notable bytes of the header's marker.
+inline constexpr std::size_t kHeaderMarkerNotables = [] {
+    std::size_t count = 0;
+    for (const char c : kHeaderMarker) {
+        for (const unsigned char notable : mark_detail::kNotableBytes)
+            count += static_cast<unsigned char>(c) == notable;
+    }
+    return count;
+}();
+static_assert(kHeaderMarkerNotables == 7);
+
 // The WordBit of the log word that begins at `q`, which holds kWordLeadByte;
 // 0 when none does.
 inline unsigned WordStartingAt(const unsigned char* q, const unsigned char* end) {
@@ -285,6 +296,9 @@ private:
     const unsigned char* ContinueEarlierLine(const unsigned char* p, const unsigned char* end);
     const unsigned char* ScanStretches(const unsigned char* p, const unsigned char* end);
     Usual UsualLine(const unsigned char* line, const unsigned char* lineFeed, bool wordAtUsualPlace);
+    Usual HeaderLine(const unsigned char* line, const unsigned char* lineFeed);
+    // More notable bytes than any line the walk settles itself.
+    static constexpr std::size_t kAnyNotable = std::size_t{1} << 40;
     const unsigned char* GeneralLines(const unsigned char* p, const unsigned char* stop, const unsigned char* end);
 
     Sink& sink_;
@@ -396,6 +410,19 @@ inline typename LineScanner<Sink>::Usual LineScanner<Sink>::UsualLine(const unsi
     return sink_.OnTimedLine(lineIndex_++, OffsetOf(line), time, words) ? Usual::Emitted : Usual::Stopped;
 }
 
+// A task header: the line begins with the marker, and the marker's own
+// notable bytes are the line's only ones, so it holds no word, zero byte or
+// lone CR. Usual::No, having emitted nothing, when it does not begin so.
+template <class Sink>
+inline typename LineScanner<Sink>::Usual LineScanner<Sink>::HeaderLine(const unsigned char* line,
+                                                                       const unsigned char* lineFeed) {
+    const std::size_t n = static_cast<std::size_t>(lineFeed - line);
+    if (n < kHeaderMarker.size() || std::memcmp(line, kHeaderMarker.data(), kHeaderMarker.size()) != 0)
+        return Usual::No;
+    lineOffset_ = OffsetOf(line);
+    return EmitFast(line, lineFeed, scan_detail::kHeaderFlag) ? Usual::Emitted : Usual::Stopped;
+}
+
 // The lines that end in [p, stop), read byte by byte; `p` is where a line
 // begins. Returns where the next line begins (`end` after a CR at the end of
 // the chunk), or null when the sink stopped.
@@ -449,14 +476,15 @@ inline const unsigned char* LineScanner<Sink>::GeneralLines(const unsigned char*
 // begins, or null when the sink stopped.
 template <class Sink>
 inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char* p, const unsigned char* end) {
-    // What the current line's notable bytes allow so far.
-    enum Seen { kNone, kWordAtUsualPlace, kOther };
     const std::size_t blocks =
         (std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - p)) + kBlockBytes - 1) / kBlockBytes;
     if (marks_.size() < blocks) marks_.resize(blocks);
     const unsigned char* line = p;
-    // The first line of the file may begin with a byte-order mark.
-    Seen seen = lineOffset_ == 0 ? kOther : kNone;
+    // The current line's notable bytes so far, and the first of them. The
+    // first line of the file, which may begin with a byte-order mark, is
+    // read by the general rules.
+    std::size_t notableCount = lineOffset_ == 0 ? kAnyNotable : 0;
+    const unsigned char* firstNotable = nullptr;
     for (const unsigned char* stretch = p; stretch < end; stretch += kStretchBytes) {
         const std::size_t size = std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - stretch));
         BlockMarks* const marks = marks_.data();
@@ -470,19 +498,24 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
                 const int bit = scan_detail::LowestBit(events);
                 const unsigned char* const at = block + bit;
                 if (!((lineFeeds >> bit) & 1)) {
-                    const bool wordPlace = seen == kNone && at == line + scan_detail::kUsualWordColumn + 1;
-                    seen = wordPlace ? kWordAtUsualPlace : kOther;
+                    if (notableCount++ == 0) firstNotable = at;
                     continue;
                 }
                 Usual usual = Usual::No;
-                if (seen != kOther) usual = UsualLine(line, at, seen == kWordAtUsualPlace);
+                if (notableCount == 0) {
+                    usual = UsualLine(line, at, false);
+                } else if (notableCount == 1 && firstNotable == line + scan_detail::kUsualWordColumn + 1) {
+                    usual = UsualLine(line, at, true);
+                } else if (notableCount == scan_detail::kHeaderMarkerNotables && firstNotable == line) {
+                    usual = HeaderLine(line, at);
+                }
                 if (usual == Usual::Stopped) return nullptr;
                 if (usual == Usual::No) {
                     lineOffset_ = OffsetOf(line);
                     if (!GeneralLines(line, at + 1, end)) return nullptr;
                 }
                 line = at + 1;
-                seen = kNone;
+                notableCount = 0;
             }
         }
     }
