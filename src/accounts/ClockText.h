@@ -88,32 +88,32 @@ constexpr ClockKey ClockKeyOfSeconds(int seconds, unsigned char separator) {
     return key;
 }
 
-// Finds the key of the clock text at `t` when it is "hh<sep>mm<sep>ss" with
-// ASCII digits and names a time of day; 0 otherwise (no clock text has the
-// key 0). All bytes are tested at once: XOR with "00<sep>00<sep>00" turns
-// each digit into its value and a right separator into 0, anything else into
-// a byte above its field's bound (2 for the tens of the hours, 5 for the tens
-// of the minutes and the seconds, 9 for the units, 0 for a separator), and
-// adding 0x7F less the bound lifts just those to 0x80 or above.
+// Reads the key of the clock text at `t` and tells whether it is
+// "hh<sep>mm<sep>ss" with ASCII digits and names a time of day. All bytes are tested at once: XOR with
+// "00<sep>00<sep>00" turns each digit into its value and a right separator into 0, anything else into a byte above its
+// field's bound (2 for the tens of the hours, 5 for the tens of the minutes and the seconds, 9 for the units, 0 for a
+// separator), and adding 0x7F less the bound lifts just those to 0x80 or above.
 class ClockKeyReader {
 public:
     explicit constexpr ClockKeyReader(unsigned char separator) : zeros_(ClockKeyOfSeconds(0, separator)) {}
 
-    ClockKey KeyAt(const unsigned char* t) const {
+    bool Read(const unsigned char* t, ClockKey& key) const {
         constexpr ClockKey kRaise = 0x7D767F7A767F7A76ull;
         constexpr ClockKey kHigh = 0x8080808080808080ull;
-        const ClockKey key = ClockKeyAt(t);
+        key = ClockKeyAt(t);
         const ClockKey values = key ^ zeros_;
-        const bool fieldsFit = (((values + kRaise) | values) & kHigh) == 0;
-        return fieldsFit && (values >> 48) <= 0x0203 ? key : 0;  // hours up to 23
+        return ((((values + kRaise) | values) & kHigh) == 0) & ((values >> 48) <= 0x0203);  // hours up to 23
     }
 
 private:
     ClockKey zeros_;
 };
 
+// The key of the clock text at `t` when it names a time of day; 0 otherwise
+// (no clock text has the key 0).
 inline ClockKey TimeOfDayKeyAt(const unsigned char* t, unsigned char separator) {
-    return ClockKeyReader(separator).KeyAt(t);
+    ClockKey key = 0;
+    return ClockKeyReader(separator).Read(t, key) ? key : 0;
 }
 
 // Seconds of the day of a clock text's key.

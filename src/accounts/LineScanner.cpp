@@ -85,7 +85,16 @@ void FactsFromTrimmed(const unsigned char* p, std::size_t n, LineFacts& facts) {
     if (!facts.header) return;
     // A header line starts with its marker, whose units are known.
     if (n >= kHeaderMarker.size() && std::memcmp(p, kHeaderMarker.data(), kHeaderMarker.size()) == 0) {
-        ExtractUnits(p + kHeaderMarker.size(), n - kHeaderMarker.size(), 24 - kHeaderMarkerUnits, 10, facts.dateText);
+        const unsigned char* rest = p + kHeaderMarker.size();
+        const std::size_t skip = 24 - kHeaderMarkerUnits, take = 10;
+        // Plain ASCII up to the date's end: its bytes are its units.
+        if (n - kHeaderMarker.size() >= skip + take &&
+            std::all_of(rest, rest + skip + take, [](unsigned char c) { return c < 0x80; })) {
+            std::copy(rest + skip, rest + skip + take, facts.dateText.units);
+            facts.dateText.length = static_cast<std::uint8_t>(take);
+            return;
+        }
+        ExtractUnits(rest, n - kHeaderMarker.size(), skip, take, facts.dateText);
     } else {
         ExtractUnits(p, n, 24, 10, facts.dateText);
     }

@@ -213,6 +213,12 @@ inline int LowestBit(std::uint64_t mask) {
 #endif
 }
 
+// The bit of a block's mask for the byte at `position` from the block's
+// start; none when it stands outside the block.
+inline std::uint64_t BitAt(std::ptrdiff_t position) {
+    return static_cast<std::size_t>(position) < 64 ? std::uint64_t{1} << position : 0;
+}
+
 // What WordAtUsualPlace gives when the byte after `q` is no word's second
 // byte but another notable byte: a zero byte, a dash or a lone CR.
 inline constexpr unsigned kNoWordThere = ~0u;
@@ -288,8 +294,10 @@ public:
 private:
     enum class Usual { No, Emitted, Stopped };
 
+    // The file offset of a byte of the chunk: kept as the offset the
+    // chunk's address would have, so one addition gives it.
     std::uint64_t OffsetOf(const unsigned char* q) const {
-        return chunkOffset_ + static_cast<std::uint64_t>(q - chunk_);
+        return offsetOfAddressZero_ + reinterpret_cast<std::uintptr_t>(q);
     }
     bool EmitAssembled();
     bool EmitFast(const unsigned char* begin, const unsigned char* end, unsigned flags);
@@ -311,9 +319,8 @@ private:
     std::uint64_t lineOffset_;    // file offset of the current line's first byte
     bool inLine_ = false;         // part of the current line went to the assembler
     bool afterCarriageReturn_ = false;
-    const unsigned char* chunk_ = nullptr;  // the chunk being scanned
-    std::uint64_t chunkOffset_ = 0;         // and the file offset of its first byte
-    std::vector<BlockMarks> marks_;         // of one stretch
+    std::uint64_t offsetOfAddressZero_ = 0;  // file offset less address, in the chunk being scanned
+    std::vector<BlockMarks> marks_;          // of one stretch
 };
 
 template <class Sink>
@@ -400,8 +407,8 @@ inline typename LineScanner<Sink>::Usual LineScanner<Sink>::UsualLine(const unsi
                                                                       const unsigned char* lineFeed,
                                                                       bool wordAtUsualPlace) {
     if (lineFeed - line < 9 || line[0] != '[') return Usual::No;
-    const ClockKey time = clockReader_.KeyAt(line + 1);
-    if (time == 0) return Usual::No;
+    ClockKey time = 0;
+    if (!clockReader_.Read(line + 1, time)) return Usual::No;
     unsigned words = 0;
     if (wordAtUsualPlace) {
         words = scan_detail::WordAtUsualPlace(line + scan_detail::kUsualWordColumn);
@@ -479,12 +486,13 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
     const std::size_t blocks =
         (std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - p)) + kBlockBytes - 1) / kBlockBytes;
     if (marks_.size() < blocks) marks_.resize(blocks);
+    using scan_detail::kUsualWordColumn;
     const unsigned char* line = p;
-    // The current line's notable bytes so far, and the first of them. The
-    // first line of the file, which may begin with a byte-order mark, is
-    // read by the general rules.
-    std::size_t notableCount = lineOffset_ == 0 ? kAnyNotable : 0;
-    const unsigned char* firstNotable = nullptr;
+    // The current line's notable bytes in earlier blocks: how many, and the
+    // first. The first line of the file, which may begin with a byte-order
+    // mark, is read by the general rules.
+    std::size_t carried = lineOffset_ == 0 ? kAnyNotable : 0;
+    const unsigned char* carriedFirst = nullptr;
     for (const unsigned char* stretch = p; stretch < end; stretch += kStretchBytes) {
         const std::size_t size = std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - stretch));
         BlockMarks* const marks = marks_.data();
@@ -492,21 +500,22 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
         const std::size_t count = (size + kBlockBytes - 1) / kBlockBytes;
         for (std::size_t b = 0; b < count; ++b) {
             const unsigned char* const block = stretch + b * kBlockBytes;
-            const std::uint64_t lineFeeds = marks[b].lineFeeds;
-            // Line feeds and notable bytes in the order they stand.
-            for (std::uint64_t events = lineFeeds | marks[b].notable; events != 0; events &= events - 1) {
-                const int bit = scan_detail::LowestBit(events);
-                const unsigned char* const at = block + bit;
-                if (!((lineFeeds >> bit) & 1)) {
-                    if (notableCount++ == 0) firstNotable = at;
-                    continue;
-                }
+            std::uint64_t notable = marks[b].notable;
+            for (std::uint64_t lineFeeds = marks[b].lineFeeds; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+                const unsigned char* const at = block + scan_detail::LowestBit(lineFeeds);
+                // The line's notable bytes in this block: those before its line feed.
+                const std::uint64_t mine = notable & ((lineFeeds & (~lineFeeds + 1)) - 1);
+                notable ^= mine;
+                const std::ptrdiff_t wordPlace = line + kUsualWordColumn + 1 - block;
                 Usual usual = Usual::No;
-                if (notableCount == 0) {
+                if ((carried | mine) == 0) {
                     usual = UsualLine(line, at, false);
-                } else if (notableCount == 1 && firstNotable == line + scan_detail::kUsualWordColumn + 1) {
+                } else if (carried == 0 ? mine == scan_detail::BitAt(wordPlace)
+                                        : mine == 0 && carried == 1 && carriedFirst == block + wordPlace) {
                     usual = UsualLine(line, at, true);
-                } else if (notableCount == scan_detail::kHeaderMarkerNotables && firstNotable == line) {
+                } else if (carried + static_cast<std::size_t>(std::popcount(mine)) ==
+                               scan_detail::kHeaderMarkerNotables &&
+                           (carried == 0 ? block + scan_detail::LowestBit(mine) : carriedFirst) == line) {
                     usual = HeaderLine(line, at);
                 }
                 if (usual == Usual::Stopped) return nullptr;
@@ -515,7 +524,12 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
                     if (!GeneralLines(line, at + 1, end)) return nullptr;
                 }
                 line = at + 1;
-                notableCount = 0;
+                carried = 0;
+            }
+            // What is left belongs to the line that goes on in the next block.
+            if (notable != 0) {
+                if (carried == 0) carriedFirst = block + scan_detail::LowestBit(notable);
+                carried += (notable & (notable - 1)) == 0 ? 1 : static_cast<std::size_t>(std::popcount(notable));
             }
         }
     }
@@ -526,8 +540,8 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
 template <class Sink>
 inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size) {
     const unsigned char* const end = data + size;
-    chunk_ = data;
-    chunkOffset_ = streamOffset_;
+    // Unsigned arithmetic wraps, so the sum gives the offset back.
+    offsetOfAddressZero_ = streamOffset_ - reinterpret_cast<std::uintptr_t>(data);
     streamOffset_ += size;
 
     const unsigned char* p = ContinueEarlierLine(data, end);

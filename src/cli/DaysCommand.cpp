@@ -1,5 +1,7 @@
 #include "cli/DaysCommand.h"
 
+#include <charconv>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -30,14 +32,30 @@ OptionParser DaysParser(DaysArguments& into) {
 
 std::string FormatMoment(TDateTime moment) { return moment == 0 ? "none" : FormatIsoDateTime(moment); }
 
-// The day records, then the latest moment of each kind of action.
+void AppendNumber(std::string& text, std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
+}
+
+// The day records, then the latest moment of each kind of action; built in
+// place, as a long log has thousands of days.
 void WriteDays(const TAccounts& account, std::ostream& out) {
     std::string text = "day;date;start_line;time;follows;unfollows;likes\n";
+    text.reserve(text.size() + 64 * static_cast<std::size_t>(account.DateCount + 1) + 128);
     for (int i = 0; i <= account.DateCount; ++i) {
         const TDayEvents& day = account.Day(i);
-        text += std::to_string(i) + ';' + FormatIsoDate(day.date) + ';' + std::to_string(day.startLine) + ';' +
-                FormatIsoTime(day.time);
-        for (const ActionKindInfo& kind : kActionKinds) text += ';' + std::to_string(day.*kind.dayCount);
+        AppendNumber(text, i);
+        text += ';';
+        text += FormatIsoDate(day.date);
+        text += ';';
+        AppendNumber(text, day.startLine);
+        text += ';';
+        text += FormatIsoTime(day.time);
+        for (const ActionKindInfo& kind : kActionKinds) {
+            text += ';';
+            AppendNumber(text, day.*kind.dayCount);
+        }
         text += '\n';
     }
     text += "last_follow;" + FormatMoment(account.lastAdd) + '\n';
