@@ -305,8 +305,7 @@ private:
     const unsigned char* ScanStretches(const unsigned char* p, const unsigned char* end);
     Usual UsualLine(const unsigned char* line, const unsigned char* lineFeed, bool wordAtUsualPlace);
     Usual HeaderLine(const unsigned char* line, const unsigned char* lineFeed);
-    // More notable bytes than any line the walk settles itself.
-    static constexpr std::size_t kAnyNotable = std::size_t{1} << 40;
+    static constexpr std::uint64_t kManyNotable = ~std::uint64_t{0};
     const unsigned char* GeneralLines(const unsigned char* p, const unsigned char* stop, const unsigned char* end);
 
     Sink& sink_;
@@ -486,13 +485,15 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
     const std::size_t blocks =
         (std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - p)) + kBlockBytes - 1) / kBlockBytes;
     if (marks_.size() < blocks) marks_.resize(blocks);
+    using scan_detail::BitAt;
     using scan_detail::kUsualWordColumn;
     const unsigned char* line = p;
-    // The current line's notable bytes in earlier blocks: how many, and the
-    // first. The first line of the file, which may begin with a byte-order
-    // mark, is read by the general rules.
-    std::size_t carried = lineOffset_ == 0 ? kAnyNotable : 0;
-    const unsigned char* carriedFirst = nullptr;
+    // The current line's notable bytes in an earlier block, as that block's
+    // bits; kManyNotable when they stand in more than one block, or for the
+    // first line of the file, which may begin with a byte-order mark: the
+    // general rules read such a line.
+    std::uint64_t carried = lineOffset_ == 0 ? kManyNotable : 0;
+    const unsigned char* carriedBlock = p;
     for (const unsigned char* stretch = p; stretch < end; stretch += kStretchBytes) {
         const std::size_t size = std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - stretch));
         BlockMarks* const marks = marks_.data();
@@ -501,22 +502,27 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
         for (std::size_t b = 0; b < count; ++b) {
             const unsigned char* const block = stretch + b * kBlockBytes;
             std::uint64_t notable = marks[b].notable;
+            const bool lineEnds = marks[b].lineFeeds != 0;
             for (std::uint64_t lineFeeds = marks[b].lineFeeds; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
                 const unsigned char* const at = block + scan_detail::LowestBit(lineFeeds);
                 // The line's notable bytes in this block: those before its line feed.
                 const std::uint64_t mine = notable & ((lineFeeds & (~lineFeeds + 1)) - 1);
                 notable ^= mine;
-                const std::ptrdiff_t wordPlace = line + kUsualWordColumn + 1 - block;
                 Usual usual = Usual::No;
                 if ((carried | mine) == 0) {
                     usual = UsualLine(line, at, false);
-                } else if (carried == 0 ? mine == scan_detail::BitAt(wordPlace)
-                                        : mine == 0 && carried == 1 && carriedFirst == block + wordPlace) {
-                    usual = UsualLine(line, at, true);
-                } else if (carried + static_cast<std::size_t>(std::popcount(mine)) ==
-                               scan_detail::kHeaderMarkerNotables &&
-                           (carried == 0 ? block + scan_detail::LowestBit(mine) : carriedFirst) == line) {
-                    usual = HeaderLine(line, at);
+                } else {
+                    const std::ptrdiff_t wordPlace = line + kUsualWordColumn + 1 - block;
+                    if (carried == 0 ? mine == BitAt(wordPlace)
+                                     : mine == 0 && carried == BitAt(line + kUsualWordColumn + 1 - carriedBlock)) {
+                        usual = UsualLine(line, at, true);
+                    } else if (carried != kManyNotable &&
+                               static_cast<std::size_t>(std::popcount(carried) + std::popcount(mine)) ==
+                                   scan_detail::kHeaderMarkerNotables &&
+                               (carried != 0 ? carriedBlock + scan_detail::LowestBit(carried)
+                                             : block + scan_detail::LowestBit(mine)) == line) {
+                        usual = HeaderLine(line, at);
+                    }
                 }
                 if (usual == Usual::Stopped) return nullptr;
                 if (usual == Usual::No) {
@@ -527,9 +533,11 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
                 carried = 0;
             }
             // What is left belongs to the line that goes on in the next block.
-            if (notable != 0) {
-                if (carried == 0) carriedFirst = block + scan_detail::LowestBit(notable);
-                carried += (notable & (notable - 1)) == 0 ? 1 : static_cast<std::size_t>(std::popcount(notable));
+            if (lineEnds || carried == 0) {
+                carried = notable;
+                carriedBlock = block;
+            } else if (notable != 0) {
+                carried = kManyNotable;
             }
         }
     }
