@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -113,17 +114,20 @@ PassOutcome ScanPass(platform::SharedReadFile& file, std::uint64_t size, const R
     LineScanner<DayCounter> scanner(plan.startLine, plan.startOffset, counter, options.format.TimeSeparator());
     const std::size_t bufferSize = static_cast<std::size_t>(std::min<std::uint64_t>(
         options.chunkSize, std::max<std::uint64_t>(size - std::min(size, plan.startOffset), 1)));
-    std::vector<unsigned char> buffer(bufferSize + LineScanner<DayCounter>::kScanPadding);
+    // Left unset but for the padding after each chunk read into it.
+    constexpr std::size_t kPadding = LineScanner<DayCounter>::kScanPadding;
+    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(bufferSize + kPadding);
     PassOutcome outcome;
     for (std::uint64_t offset = plan.startOffset; offset < size;) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, size - offset));
-        const std::size_t got = file.ReadAt(offset, buffer.data(), want);
+        const std::size_t got = file.ReadAt(offset, buffer.get(), want);
         if (got == 0) {
             outcome.end = PassEnd::Shrank;
             return outcome;
         }
         offset += got;
-        if (!scanner.Scan(buffer.data(), got)) {
+        std::fill_n(buffer.get() + got, kPadding, 0);
+        if (!scanner.Scan(buffer.get(), got)) {
             outcome.end = PassEnd::BadLine;
             return outcome;
         }
