@@ -275,7 +275,10 @@ inline unsigned WordAtUsualPlace(const unsigned char* q) {
 template <class Sink>
 class LineScanner {
 public:
-    static constexpr std::size_t kScanPadding = std::max(kMarkReadAhead, scan_detail::kWordPatternBytes);
+    static constexpr std::size_t kScanPadding = kMarkReadAhead;
+    // A usual line's word is compared up to kWordPatternBytes past its
+    // column, and the line has at least nine bytes before its line feed.
+    static_assert(scan_detail::kUsualWordColumn + scan_detail::kWordPatternBytes - 9 <= kScanPadding);
     // Bytes marked at a time: few enough to stay in the first-level cache
     // while their lines are read.
     static constexpr std::size_t kStretchBytes = 16 * 1024;
