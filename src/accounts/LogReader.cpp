@@ -1,8 +1,6 @@
 #include "accounts/LogReader.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <memory>
 #include <system_error>
 #include <vector>
