@@ -50,11 +50,13 @@ constexpr const ActionKindInfo& Describe(ActionKind kind) { return kActionKinds[
 
 inline std::int32_t CountOf(const TDayEvents& day, ActionKind kind) { return day.*Describe(kind).dayCount; }
 
-// One more action of `kind` on `day`; a counter at its largest stays there.
-inline void CountUp(TDayEvents& day, ActionKind kind) {
-    std::int32_t& count = day.*Describe(kind).dayCount;
+// One more action; a counter at its largest stays there.
+inline void CountUp(std::int32_t& count) {
     if (count < std::numeric_limits<std::int32_t>::max()) ++count;
 }
+
+// One more action of `kind` on `day`.
+inline void CountUp(TDayEvents& day, ActionKind kind) { CountUp(day.*Describe(kind).dayCount); }
 
 inline TDateTime LastMomentOf(const TAccounts& account, ActionKind kind) { return account.*Describe(kind).lastMoment; }
 

@@ -54,7 +54,79 @@ constexpr int ClockTextSeconds(const Unit* t, Unit separator) {
     return h * 3600 + m * 60 + s;
 }
 
+// The eight bytes of a clock text read as one big-endian number. For texts
+// with the same separator the earlier time is the smaller key, so the reader
+// orders times without working out their seconds.
+using ClockKey = std::uint64_t;
+
+constexpr ClockKey FromBigEndian(std::uint64_t raw) {
+    if constexpr (std::endian::native == std::endian::big) return raw;
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_bswap64(raw);
+#else
+    raw = ((raw & 0x00FF00FF00FF00FFull) << 8) | ((raw >> 8) & 0x00FF00FF00FF00FFull);
+    raw = ((raw & 0x0000FFFF0000FFFFull) << 16) | ((raw >> 16) & 0x0000FFFF0000FFFFull);
+    return (raw << 32) | (raw >> 32);
+#endif
+}
+
+inline ClockKey ClockKeyAt(const unsigned char* t) {
+    std::uint64_t raw = 0;
+    std::memcpy(&raw, t, 8);
+    return FromBigEndian(raw);
+}
+
+// The key the clock text of `seconds` (0 to 86399) would have.
+constexpr ClockKey ClockKeyOfSeconds(int seconds, unsigned char separator) {
+    const int fields[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    ClockKey key = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) key = key << 8 | separator;
+        key =
+            key << 16 | static_cast<ClockKey>('0' + fields[i] / 10) << 8 | static_cast<ClockKey>('0' + fields[i] % 10);
+    }
+    return key;
+}
+
+// Reads the key of the clock text at `t` and tells whether it is
+// "hh<sep>mm<sep>ss" with ASCII digits and names a time of day. All bytes are tested at once: XOR with
+// "00<sep>00<sep>00" turns each digit into its value and a right separator into 0, anything else into a byte above its
+// field's bound (2 for the tens of the hours, 5 for the tens of the minutes and the seconds, 9 for the units, 0 for a
+// separator), and adding 0x7F less the bound lifts just those to 0x80 or above.
+class ClockKeyReader {
+public:
+    explicit constexpr ClockKeyReader(unsigned char separator) : zeros_(ClockKeyOfSeconds(0, separator)) {}
+
+    bool Read(const unsigned char* t, ClockKey& key) const {
+        constexpr ClockKey kRaise = 0x7D767F7A767F7A76ull;
+        constexpr ClockKey kHigh = 0x8080808080808080ull;
+        key = ClockKeyAt(t);
+        const ClockKey values = key ^ zeros_;
+        return ((((values + kRaise) | values) & kHigh) == 0) & ((values >> 48) <= 0x0203);  // hours up to 23
+    }
+
+private:
+    ClockKey zeros_;
+};
+
+// The key of the clock text at `t` when it names a time of day; 0 otherwise
+// (no clock text has the key 0).
+inline ClockKey TimeOfDayKeyAt(const unsigned char* t, unsigned char separator) {
+    ClockKey key = 0;
+    return ClockKeyReader(separator).Read(t, key) ? key : 0;
+}
+
+// Seconds of the day of a clock text's key.
+constexpr int SecondsOfClockKey(ClockKey key) {
+    const auto field = [key](int shift) {
+        return static_cast<int>((key >> (shift + 8)) & 0xFF) * 10 + static_cast<int>((key >> shift) & 0xFF) - '0' * 11;
+    };
+    return field(48) * 3600 + field(24) * 60 + field(0);
+}
+
 static_assert(ClockTextSeconds(u"23:59:59", u':') == 86399);
+static_assert(ClockKeyOfSeconds(9 * 3600 + 15 * 60 + 2, ':') == 0x30393A31353A3032ull);  // "09:15:02"
+static_assert(SecondsOfClockKey(ClockKeyOfSeconds(86399, '.')) == 86399);
 static_assert(ClockTextSeconds(u"24:00:00", u':') == kNoTimeOfDay);
 static_assert(ClockTextSeconds(u"9:00:00 ", u':') == kNotClockText);
 static_assert(ClockTextSeconds(u"09.15.02", u'.') == 9 * 3600 + 15 * 60 + 2);

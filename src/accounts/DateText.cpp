@@ -150,19 +150,38 @@ std::string DateFormat::FormatHourMinute(TDateTime moment) const {
     return buffer;
 }
 
+namespace {
+
+// `value` (0 to 10^width - 1) in `width` digits with leading zeros.
+void PutDigits(char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+// Written digit by digit: a day listing formats thousands of these.
 std::string FormatIsoDate(TDateTime date) {
     const CivilDate civil = DecodeDate(date);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", civil.year, civil.month, civil.day);
-    return buffer;
+    if (civil.year < 0 || civil.year > 9999) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", civil.year, civil.month, civil.day);
+        return buffer;
+    }
+    std::string text = "0000-00-00";
+    PutDigits(text.data(), civil.year, 4);
+    PutDigits(text.data() + 5, civil.month, 2);
+    PutDigits(text.data() + 8, civil.day, 2);
+    return text;
 }
 
 std::string FormatIsoTime(TDateTime moment) {
     int h = 0, m = 0, s = 0;
     DecodeTime(moment, h, m, s);
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, m, s);
-    return buffer;
+    std::string text = "00:00:00";
+    PutDigits(text.data(), h, 2);
+    PutDigits(text.data() + 3, m, 2);
+    PutDigits(text.data() + 6, s, 2);
+    return text;
 }
 
 std::string FormatIsoDateTime(TDateTime moment) { return FormatIsoDate(moment) + " " + FormatIsoTime(moment); }

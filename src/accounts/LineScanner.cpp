@@ -6,11 +6,6 @@
 
 #include "platform/Utf8Codec.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <immintrin.h>
-#define MARLOX_SCAN_SSE2 1
-#endif
-
 namespace marlox {
 
 namespace scan_detail {
@@ -22,6 +17,12 @@ void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::
     std::size_t unit = 0;
     std::size_t i = 0;
     while (i < n && unit < to) {
+        if (p[i] < 0x80) {  // ASCII, most of what is cut out
+            if (unit >= from) out.units[out.length++] = p[i];
+            ++i;
+            ++unit;
+            continue;
+        }
         const platform::Utf8Char decoded = platform::DecodeUtf8Char(p + i, n - i);
         const char32_t ch = decoded.value;
         i += decoded.length;
@@ -39,102 +40,6 @@ void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::
             if (unit >= from && unit < to) out.units[out.length++] = pieces[k];
         }
     }
-}
-
-bool IsWordSecondByte(unsigned char c) {
-    for (const unsigned char second : kWordSecondBytes) {
-        if (c == second) return true;
-    }
-    return false;
-}
-
-// Bit i set when byte i of the 16-byte block may start a line end, a zero
-// byte, a log word (kWordLeadByte, then one of kWordSecondBytes) or the
-// header's dashes.
-inline unsigned BlockMask16(const unsigned char* p) {
-#if MARLOX_SCAN_SSE2
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i ends =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-                     _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    __m128i capitals = _mm_setzero_si128();
-    for (const unsigned char second : kWordSecondBytes) {
-        capitals = _mm_or_si128(capitals, _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(second))));
-    }
-    const __m128i words = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kWordLeadByte))), capitals);
-    const __m128i dashes =
-        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(next, _mm_set1_epi8('-')));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(ends, words), dashes)));
-#else
-    unsigned mask = 0;
-    for (int i = 0; i < 16; ++i) {
-        const unsigned char c = p[i], d = p[i + 1];
-        const bool hit =
-            c == '\n' || c == '\r' || c == 0 || (c == kWordLeadByte && IsWordSecondByte(d)) || (c == '-' && d == '-');
-        if (hit) mask |= 1u << i;
-    }
-    return mask;
-#endif
-}
-
-inline std::uint32_t BlockMask(const unsigned char* p) {
-    return BlockMask16(p) | (static_cast<std::uint32_t>(BlockMask16(p + 16)) << 16);
-}
-
-void ComputeMasksPortable(const unsigned char* p, std::size_t blocks, std::uint32_t* out) {
-    for (std::size_t i = 0; i < blocks; ++i) out[i] = BlockMask(p + 32 * i);
-}
-
-#if MARLOX_SCAN_SSE2 && (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#define MARLOX_SCAN_AVX2 1
-// The words' second bytes by their low four bits, in both 16-byte lanes:
-// entry i holds the second byte whose low bits are i, or else i + 1, whose
-// low bits differ from i, so that no byte looked up there equals it.
-constexpr auto kSecondByteTable = [] {
-    std::array<unsigned char, 32> table{};
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<unsigned char>(i % 16 + 1);
-    for (const unsigned char second : kWordSecondBytes) {
-        table[second & 0x0F] = second;
-        table[16 + (second & 0x0F)] = second;
-    }
-    return table;
-}();
-
-// The same masks 32 bytes at a time, on processors that have AVX2.
-__attribute__((target("avx2"))) void ComputeMasksAvx2(const unsigned char* p, std::size_t blocks, std::uint32_t* out) {
-    // Line ends and zero bytes by a table on the low four bits: only 0x00,
-    // 0x0A and 0x0D equal their own entry; the words' second bytes likewise.
-    const __m256i endTable = _mm256_setr_epi8(0x00, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0x0A, -128,
-                                              -128, 0x0D, -128, -128, 0x00, -128, -128, -128, -128, -128, -128, -128,
-                                              -128, -128, 0x0A, -128, -128, 0x0D, -128, -128);
-    const __m256i capitalTable = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSecondByteTable.data()));
-    const __m256i lowBits = _mm256_set1_epi8(0x0F), dash = _mm256_set1_epi8('-');
-    const __m256i lead = _mm256_set1_epi8(static_cast<char>(kWordLeadByte));
-    for (std::size_t i = 0; i < blocks; ++i, p += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-        const __m256i ends = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(endTable, v), v);
-        const __m256i capitals =
-            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(capitalTable, _mm256_and_si256(next, lowBits)), next);
-        const __m256i words = _mm256_and_si256(_mm256_cmpeq_epi8(v, lead), capitals);
-        const __m256i dashes = _mm256_and_si256(_mm256_cmpeq_epi8(v, dash), _mm256_cmpeq_epi8(next, dash));
-        out[i] =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(ends, words), dashes)));
-    }
-}
-#endif
-
-// Candidate masks of every 32-byte block of a chunk, in one tight pass.
-void ComputeMasks(const unsigned char* p, std::size_t blocks, std::uint32_t* out) {
-#if MARLOX_SCAN_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        ComputeMasksAvx2(p, blocks, out);
-        return;
-    }
-#endif
-    ComputeMasksPortable(p, blocks, out);
 }
 
 }  // namespace scan_detail
@@ -164,12 +69,35 @@ void ExtractTimeText(const unsigned char* p, std::size_t n, ShortText& out) {
     for (std::size_t i = 1; i < end; ++i) out.units[i - 1] = p[i];
 }
 
+// The UTF-16 units of the header's marker: one per lead byte, all below U+10000.
+constexpr std::size_t kHeaderMarkerUnits = [] {
+    std::size_t units = 0;
+    for (const char c : kHeaderMarker) units += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return units;
+}();
+static_assert(kHeaderMarkerUnits == 17 && kHeaderMarkerUnits <= 24);
+
 void FactsFromTrimmed(const unsigned char* p, std::size_t n, LineFacts& facts) {
     if (n > 0 && p[0] == '[') {
         facts.bracketed = true;
         ExtractTimeText(p, n, facts.timeText);
     }
-    if (facts.header) ExtractUnits(p, n, 24, 10, facts.dateText);
+    if (!facts.header) return;
+    // A header line starts with its marker, whose units are known.
+    if (n >= kHeaderMarker.size() && std::memcmp(p, kHeaderMarker.data(), kHeaderMarker.size()) == 0) {
+        const unsigned char* rest = p + kHeaderMarker.size();
+        const std::size_t skip = 24 - kHeaderMarkerUnits, take = 10;
+        // Plain ASCII up to the date's end: its bytes are its units.
+        if (n - kHeaderMarker.size() >= skip + take &&
+            std::all_of(rest, rest + skip + take, [](unsigned char c) { return c < 0x80; })) {
+            std::copy(rest + skip, rest + skip + take, facts.dateText.units);
+            facts.dateText.length = static_cast<std::uint8_t>(take);
+            return;
+        }
+        ExtractUnits(rest, n - kHeaderMarker.size(), skip, take, facts.dateText);
+    } else {
+        ExtractUnits(p, n, 24, 10, facts.dateText);
+    }
 }
 
 // ------------------------------------------------------------ assembler

@@ -7,7 +7,9 @@
 // The scanner is fed the log in chunks of any size and gives the same lines
 // whatever the chunk boundaries are.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +19,7 @@
 
 #include "accounts/ActionKinds.h"
 #include "accounts/ClockText.h"
+#include "accounts/LineMarks.h"
 
 namespace marlox {
 
@@ -89,8 +92,9 @@ public:
     // stop the scan.
     virtual bool OnLine(std::int64_t lineIndex, std::uint64_t offset, const LineFacts& facts) = 0;
     // The common line, handed over without building LineFacts: bracketed
-    // with a valid "hh:mm:ss", no header; `words` as in LineFacts.
-    virtual bool OnTimedLine(std::int64_t lineIndex, std::uint64_t offset, int seconds, unsigned words) = 0;
+    // with a "hh:mm:ss" that names a time of day (`time` is its key, with the
+    // scanner's separator), no header; `words` as in LineFacts.
+    virtual bool OnTimedLine(std::int64_t lineIndex, std::uint64_t offset, ClockKey time, unsigned words) = 0;
 };
 
 // Pieces of the scan shared by the scanner template and its compiled part.
@@ -103,12 +107,6 @@ inline bool IsBlank(unsigned char c) { return c <= 0x20; }
 
 // Cuts UTF-16 units [from, from + count) out of UTF-8 bytes.
 void ExtractUnits(const unsigned char* p, std::size_t n, std::size_t from, std::size_t count, ShortText& out);
-
-// Candidate bits of each 32-byte block: where a line end, a zero byte, a
-// keyword's first letter or the header's dashes may stand.
-void ComputeMasks(const unsigned char* p, std::size_t blocks, std::uint32_t* out);
-// The same without any instruction-set extension beyond the baseline.
-void ComputeMasksPortable(const unsigned char* p, std::size_t blocks, std::uint32_t* out);
 
 // Every word is longer than eight bytes; most candidates differ in the first
 // eight, so those are compared as one number.
@@ -127,37 +125,68 @@ inline constexpr unsigned kAllWords = [] {
 }();
 static_assert((kAllWords & kHeaderFlag) == 0, "the words' bits leave the header's free");
 
-constexpr unsigned char ByteOf(std::string_view word, std::size_t i) { return static_cast<unsigned char>(word[i]); }
+using mark_detail::ByteOf;
+using mark_detail::kWordSecondBytes;
 
-// The fast path takes a byte for a log word's possible start when it is the
-// lead byte all the words share and the byte after it is one of the words'
-// second bytes ("П", "О" and "Д" in UTF-8). Both come from the words, so the
-// fast path and the general one always look for the same words.
+// All words begin with the same lead byte, where the general path looks closer.
 inline constexpr unsigned char kWordLeadByte = ByteOf(kActionKinds[0].logWord, 0);
-inline constexpr std::array<unsigned char, kActionKindCount> kWordSecondBytes = [] {
-    std::array<unsigned char, kActionKindCount> bytes{};
-    for (const ActionKindInfo& kind : kActionKinds) bytes[IndexOf(kind.kind)] = ByteOf(kind.logWord, 1);
-    return bytes;
-}();
 
-// What the fast path takes for granted of the words.
-constexpr bool WordsSuitTheFastPath() {
+// Where the usual line "[hh:mm:ss] " has its first word.
+inline constexpr std::size_t kUsualWordColumn = 11;
+inline constexpr std::size_t kWordPatternBytes = 32;
+
+// A word as four 8-byte numbers, with the bytes past its end masked off.
+struct WordPattern {
+    std::uint64_t bytes[4] = {};
+    std::uint64_t mask[4] = {};
+};
+
+constexpr std::uint64_t ByteInWord(unsigned char c, std::size_t i) {
+    const std::size_t shift = std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
+    return static_cast<std::uint64_t>(c) << shift;
+}
+
+inline constexpr std::array<WordPattern, kActionKindCount> kWordPatterns = [] {
+    std::array<WordPattern, kActionKindCount> patterns{};
     for (const ActionKindInfo& kind : kActionKinds) {
-        // Matches compares the first eight bytes as one number.
-        if (kind.logWord.size() <= 8 || ByteOf(kind.logWord, 0) != kWordLeadByte) return false;
-    }
-    // The AVX2 masks look the second bytes up by their low four bits.
-    for (std::size_t i = 0; i < kWordSecondBytes.size(); ++i) {
-        for (std::size_t j = i + 1; j < kWordSecondBytes.size(); ++j) {
-            if ((kWordSecondBytes[i] & 0x0F) == (kWordSecondBytes[j] & 0x0F)) return false;
+        WordPattern& pattern = patterns[IndexOf(kind.kind)];
+        for (std::size_t i = 0; i < kind.logWord.size(); ++i) {
+            pattern.bytes[i / 8] |= ByteInWord(ByteOf(kind.logWord, i), i % 8);
+            pattern.mask[i / 8] |= ByteInWord(0xFF, i % 8);
         }
     }
-    // The lead byte is no line end, zero byte or dash, which the scan tests first.
-    return kWordLeadByte != '\n' && kWordLeadByte != '\r' && kWordLeadByte != 0 && kWordLeadByte != '-';
+    return patterns;
+}();
+
+// What the scan takes for granted of the words.
+constexpr bool WordsSuitTheScan() {
+    for (const ActionKindInfo& kind : kActionKinds) {
+        // Matches compares the first eight bytes as one number; the usual
+        // place compares kWordPatternBytes at most.
+        if (kind.logWord.size() <= 8 || kind.logWord.size() > kWordPatternBytes) return false;
+        if (ByteOf(kind.logWord, 0) != kWordLeadByte) return false;
+        // A word's second byte tells which word it may be.
+        for (const ActionKindInfo& other : kActionKinds) {
+            if (other.kind != kind.kind && ByteOf(other.logWord, 1) == ByteOf(kind.logWord, 1)) return false;
+        }
+    }
+    // The general path tests for line ends, zero bytes and dashes first.
+    return kWordLeadByte > '-';
 }
-static_assert(WordsSuitTheFastPath(), "a log word the candidate masks would not find");
-static_assert(kHeaderMarker.size() > 8 && kHeaderMarker.starts_with("--"),
-              "the candidate masks find the header by its first two dashes");
+static_assert(WordsSuitTheScan(), "a log word the scan would not find");
+static_assert(kHeaderMarker.size() > 8 && kHeaderMarker.starts_with("-"),
+              "the header's marker begins with a notable byte");
+
+// The notable bytes of the header's marker.
+inline constexpr std::size_t kHeaderMarkerNotables = [] {
+    std::size_t count = 0;
+    for (const char c : kHeaderMarker) {
+        for (const unsigned char notable : mark_detail::kNotableBytes)
+            count += static_cast<unsigned char>(c) == notable;
+    }
+    return count;
+}();
+static_assert(kHeaderMarkerNotables == 7);
 
 // The WordBit of the log word that begins at `q`, which holds kWordLeadByte;
 // 0 when none does.
@@ -171,9 +200,9 @@ inline unsigned WordStartingAt(const unsigned char* q, const unsigned char* end)
     return 0;
 }
 
-inline int LowestBit(std::uint32_t mask) {
+inline int LowestBit(std::uint64_t mask) {
 #if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctz(mask);
+    return __builtin_ctzll(mask);
 #else
     int i = 0;
     while (!(mask & 1u)) {
@@ -184,11 +213,53 @@ inline int LowestBit(std::uint32_t mask) {
 #endif
 }
 
-inline const unsigned char* FindLineEnd(const unsigned char* p, const unsigned char* end) {
-    for (; p < end; ++p) {
-        if (*p == '\n' || *p == '\r') return p;
+// The bit of a block's mask for the byte at `position` from the block's
+// start; none when it stands outside the block.
+inline std::uint64_t BitAt(std::ptrdiff_t position) {
+    return static_cast<std::size_t>(position) < 64 ? std::uint64_t{1} << position : 0;
+}
+
+// What WordAtUsualPlace gives when the byte after `q` is no word's second
+// byte but another notable byte: a zero byte, a dash or a lone CR.
+inline constexpr unsigned kNoWordThere = ~0u;
+
+// Which kind's word a second byte may belong to: its index plus one, or 0.
+inline constexpr std::array<unsigned char, 256> kKindBySecondByte = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (const ActionKindInfo& kind : kActionKinds)
+        kinds[ByteOf(kind.logWord, 1)] = static_cast<unsigned char>(IndexOf(kind.kind) + 1);
+    return kinds;
+}();
+
+// Whether the word of kind K begins at `q`, which has kWordPatternBytes
+// readable bytes: the word's length is known here, so only its bytes are
+// compared.
+template <std::size_t K>
+inline bool WordOfKindAt(const unsigned char* q) {
+    constexpr WordPattern pattern = kWordPatterns[K];
+    constexpr std::size_t words = (kActionKinds[K].logWord.size() + 7) / 8;
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint64_t have = 0;
+        std::memcpy(&have, q + 8 * i, 8);
+        differ |= (have ^ pattern.bytes[i]) & pattern.mask[i];
     }
-    return end;
+    return differ == 0;
+}
+
+// The WordBit of the log word that begins at `q`, a line's usual word column
+// with kWordPatternBytes readable bytes; 0 when none does.
+inline unsigned WordAtUsualPlace(const unsigned char* q) {
+    static_assert(kActionKindCount == 3, "one case for each kind");
+    switch (kKindBySecondByte[q[1]]) {
+        case 1:
+            return WordOfKindAt<0>(q) ? WordBit(kActionKinds[0].kind) : 0;
+        case 2:
+            return WordOfKindAt<1>(q) ? WordBit(kActionKinds[1].kind) : 0;
+        case 3:
+            return WordOfKindAt<2>(q) ? WordBit(kActionKinds[2].kind) : 0;
+    }
+    return kNoWordThere;
 }
 
 }  // namespace scan_detail
@@ -196,13 +267,25 @@ inline const unsigned char* FindLineEnd(const unsigned char* p, const unsigned c
 // Splits a stream of chunks into lines. The chunk buffer passed to Scan must
 // have kScanPadding readable bytes after its end. A template over the sink so
 // the per-line calls are direct.
+//
+// Two paths: a first pass marks the line feeds and notable bytes of a
+// stretch (see LineMarks.h); a line of the usual form "[hh:mm:ss] word..."
+// whose notable bytes allow no other reading is settled from its first bytes,
+// and every other line is read byte by byte by the general rules.
 template <class Sink>
 class LineScanner {
 public:
-    static constexpr std::size_t kScanPadding = 64;
+    static constexpr std::size_t kScanPadding = kMarkReadAhead;
+    // A usual line's word is compared up to kWordPatternBytes past its
+    // column, and the line has at least nine bytes before its line feed.
+    static_assert(scan_detail::kUsualWordColumn + scan_detail::kWordPatternBytes - 9 <= kScanPadding);
+    // Bytes marked at a time: few enough to stay in the first-level cache
+    // while their lines are read.
+    static constexpr std::size_t kStretchBytes = 16 * 1024;
 
     // `timeSeparator` lets the scanner read the usual "[hh:mm:ss" itself.
-    LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, Sink& sink, char timeSeparator = ':');
+    LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, Sink& sink, char timeSeparator = ':',
+                MarkFunction mark = ChosenMarkFunction());
 
     // Scans the next chunk of the file. Returns false when the sink stopped.
     bool Scan(const unsigned char* data, std::size_t size);
@@ -212,24 +295,43 @@ public:
     std::int64_t NextLineIndex() const { return lineIndex_; }
 
 private:
+    enum class Usual { No, Emitted, Stopped };
+
+    // The file offset of a byte of the chunk: kept as the offset the
+    // chunk's address would have, so one addition gives it.
+    std::uint64_t OffsetOf(const unsigned char* q) const {
+        return offsetOfAddressZero_ + reinterpret_cast<std::uintptr_t>(q);
+    }
     bool EmitAssembled();
     bool EmitFast(const unsigned char* begin, const unsigned char* end, unsigned flags);
+    const unsigned char* ContinueEarlierLine(const unsigned char* p, const unsigned char* end);
+    const unsigned char* ScanStretches(const unsigned char* p, const unsigned char* end);
+    Usual UsualLine(const unsigned char* line, const unsigned char* lineFeed, bool wordAtUsualPlace);
+    Usual HeaderLine(const unsigned char* line, const unsigned char* lineFeed);
+    static constexpr std::uint64_t kManyNotable = ~std::uint64_t{0};
+    const unsigned char* GeneralLines(const unsigned char* p, const unsigned char* stop, const unsigned char* end);
 
     Sink& sink_;
     unsigned char timeSeparator_;
+    ClockKeyReader clockReader_;
+    MarkFunction mark_;
     LineAssembler assembler_;
     std::int64_t lineIndex_;
     std::uint64_t streamOffset_;  // file offset of the next chunk's first byte
     std::uint64_t lineOffset_;    // file offset of the current line's first byte
     bool inLine_ = false;         // part of the current line went to the assembler
     bool afterCarriageReturn_ = false;
-    std::vector<std::uint32_t> masks_;  // candidate bits of each 32-byte block of the chunk
+    std::uint64_t offsetOfAddressZero_ = 0;  // file offset less address, in the chunk being scanned
+    std::vector<BlockMarks> marks_;          // of one stretch
 };
 
 template <class Sink>
-LineScanner<Sink>::LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, Sink& sink, char timeSeparator)
+LineScanner<Sink>::LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, Sink& sink, char timeSeparator,
+                               MarkFunction mark)
     : sink_(sink),
       timeSeparator_(static_cast<unsigned char>(timeSeparator)),
+      clockReader_(timeSeparator_),
+      mark_(mark),
       lineIndex_(firstLineIndex),
       streamOffset_(firstOffset),
       lineOffset_(firstOffset) {}
@@ -255,7 +357,7 @@ inline bool LineScanner<Sink>::EmitFast(const unsigned char* begin, const unsign
         const int seconds = ClockTextSeconds(begin + 1, timeSeparator_);
         if (seconds != kNotClockText) {
             if (seconds >= 0 && !facts.header)
-                return sink_.OnTimedLine(lineIndex_++, lineOffset_, seconds, facts.words);
+                return sink_.OnTimedLine(lineIndex_++, lineOffset_, ClockKeyAt(begin + 1), facts.words);
             facts.bracketed = true;
             facts.timeSeconds = seconds;
             if (facts.header) scan_detail::ExtractUnits(begin, n, 24, 10, facts.dateText);
@@ -266,96 +368,205 @@ inline bool LineScanner<Sink>::EmitFast(const unsigned char* begin, const unsign
     return sink_.OnLine(lineIndex_++, lineOffset_, facts);
 }
 
+// The rest of a line end or of a line begun in an earlier chunk. Returns
+// where the chunk's own lines begin, `end` when nothing of it is left, null
+// when the sink stopped.
 template <class Sink>
-inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size) {
-    const unsigned char* p = data;
-    const unsigned char* const end = data + size;
-    const std::uint64_t base = streamOffset_;
-    streamOffset_ += size;
-    auto offsetOf = [&](const unsigned char* q) { return base + static_cast<std::uint64_t>(q - data); };
-
-    // The rest of a line end that began in the previous chunk.
+inline const unsigned char* LineScanner<Sink>::ContinueEarlierLine(const unsigned char* p, const unsigned char* end) {
     if (afterCarriageReturn_) {
         while (p < end && *p == 0) ++p;
-        if (p == end) return true;
+        if (p == end) return end;
         if (*p == '\n') ++p;
         afterCarriageReturn_ = false;
-        lineOffset_ = offsetOf(p);
+        lineOffset_ = OffsetOf(p);
     }
-
-    // The rest of a line that began in an earlier chunk.
     if (inLine_) {
-        const unsigned char* lineEnd = scan_detail::FindLineEnd(p, end);
+        const unsigned char* lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
         assembler_.Feed(p, static_cast<std::size_t>(lineEnd - p));
-        if (lineEnd == end) return true;
+        if (lineEnd == end) return end;
         inLine_ = false;
-        if (!EmitAssembled()) return false;
+        if (!EmitAssembled()) return nullptr;
         p = lineEnd + 1;
         if (*lineEnd == '\r') {
             while (p < end && *p == 0) ++p;
             if (p == end) {
                 afterCarriageReturn_ = true;
-                return true;
+                return end;
             }
             if (*p == '\n') ++p;
         }
-        lineOffset_ = offsetOf(p);
+        lineOffset_ = OffsetOf(p);
     }
+    return p;
+}
 
+// The usual line: "[hh:mm:ss" with a time of day, no header, and no word but
+// perhaps one right after the time. Usual::No, having emitted nothing, when
+// the line is of another form.
+template <class Sink>
+inline typename LineScanner<Sink>::Usual LineScanner<Sink>::UsualLine(const unsigned char* line,
+                                                                      const unsigned char* lineFeed,
+                                                                      bool wordAtUsualPlace) {
+    if (lineFeed - line < 9 || line[0] != '[') return Usual::No;
+    ClockKey time = 0;
+    if (!clockReader_.Read(line + 1, time)) return Usual::No;
+    unsigned words = 0;
+    if (wordAtUsualPlace) {
+        words = scan_detail::WordAtUsualPlace(line + scan_detail::kUsualWordColumn);
+        if (words == scan_detail::kNoWordThere) return Usual::No;
+    }
+    return sink_.OnTimedLine(lineIndex_++, OffsetOf(line), time, words) ? Usual::Emitted : Usual::Stopped;
+}
+
+// A task header: the line begins with the marker, and the marker's own
+// notable bytes are the line's only ones, so it holds no word, zero byte or
+// lone CR. Usual::No, having emitted nothing, when it does not begin so.
+template <class Sink>
+inline typename LineScanner<Sink>::Usual LineScanner<Sink>::HeaderLine(const unsigned char* line,
+                                                                       const unsigned char* lineFeed) {
+    const std::size_t n = static_cast<std::size_t>(lineFeed - line);
+    if (n < kHeaderMarker.size() || std::memcmp(line, kHeaderMarker.data(), kHeaderMarker.size()) != 0)
+        return Usual::No;
+    lineOffset_ = OffsetOf(line);
+    return EmitFast(line, lineFeed, scan_detail::kHeaderFlag) ? Usual::Emitted : Usual::Stopped;
+}
+
+// The lines that end in [p, stop), read byte by byte; `p` is where a line
+// begins. Returns where the next line begins (`end` after a CR at the end of
+// the chunk), or null when the sink stopped.
+template <class Sink>
+inline const unsigned char* LineScanner<Sink>::GeneralLines(const unsigned char* p, const unsigned char* stop,
+                                                            const unsigned char* end) {
     const unsigned char* lineStart = p;
     unsigned flags = 0;
     bool hasZero = false;
-    const std::size_t blocks = (static_cast<std::size_t>(end - p) + 31) / 32;
-    if (masks_.size() < blocks) masks_.resize(blocks);
-    scan_detail::ComputeMasks(p, blocks, masks_.data());
-    if (const auto tail = static_cast<std::size_t>(end - p) % 32; tail != 0 && blocks > 0) {
-        masks_[blocks - 1] &= (std::uint32_t{1} << tail) - 1u;  // nothing past the end
+    for (const unsigned char* q = p; q < stop; ++q) {
+        const unsigned char c = *q;
+        if (c > '-' && c != scan_detail::kWordLeadByte) continue;
+        if (c == '\n' || c == '\r') {
+            bool more = true;
+            if (hasZero || lineOffset_ == 0) {
+                // Zero bytes, or a possible byte-order mark: the assembler.
+                assembler_.Reset(lineOffset_ == 0 && lineIndex_ == 0);
+                assembler_.Feed(lineStart, static_cast<std::size_t>(q - lineStart));
+                more = EmitAssembled();
+            } else {
+                more = EmitFast(lineStart, q, flags);
+            }
+            if (!more) return nullptr;
+            const unsigned char* next = q + 1;
+            if (c == '\r') {
+                while (next < stop && *next == 0) ++next;
+                if (next == end) {
+                    afterCarriageReturn_ = true;
+                    return end;
+                }
+                if (*next == '\n') ++next;
+            }
+            lineStart = next;
+            lineOffset_ = OffsetOf(next);
+            q = next - 1;
+            flags = 0;
+            hasZero = false;
+        } else if (c == 0) {
+            hasZero = true;
+        } else if (c == scan_detail::kWordLeadByte) {
+            flags |= scan_detail::WordStartingAt(q, end);
+        } else if (c == '-' && !(flags & scan_detail::kHeaderFlag) && scan_detail::Matches(q, end, kHeaderMarker)) {
+            flags |= scan_detail::kHeaderFlag;
+        }
     }
-    std::size_t blockIndex = 0;
-    for (const unsigned char* block = p; block < end; block += 32, ++blockIndex) {
-        std::uint32_t mask = masks_[blockIndex];
-        while (mask != 0) {
-            const unsigned char* q = block + scan_detail::LowestBit(mask);
-            mask &= mask - 1;
-            if (q < lineStart) continue;
-            const unsigned char c = *q;
-            if (c == '\n' || c == '\r') {
-                bool more = true;
-                if (hasZero || lineOffset_ == 0) {
-                    // Zero bytes, or a possible byte-order mark: the general path.
-                    assembler_.Reset(lineOffset_ == 0 && lineIndex_ == 0);
-                    assembler_.Feed(lineStart, static_cast<std::size_t>(q - lineStart));
-                    more = EmitAssembled();
+    return lineStart;
+}
+
+// The lines of [p, end) that end with a line feed, a stretch at a time; `p`
+// is where a line begins. Returns where the line after the last line feed
+// begins, or null when the sink stopped.
+template <class Sink>
+inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char* p, const unsigned char* end) {
+    const std::size_t blocks =
+        (std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - p)) + kBlockBytes - 1) / kBlockBytes;
+    if (marks_.size() < blocks) marks_.resize(blocks);
+    using scan_detail::BitAt;
+    using scan_detail::kUsualWordColumn;
+    const unsigned char* line = p;
+    // The current line's notable bytes in an earlier block, as that block's
+    // bits; kManyNotable when they stand in more than one block, or for the
+    // first line of the file, which may begin with a byte-order mark: the
+    // general rules read such a line.
+    std::uint64_t carried = lineOffset_ == 0 ? kManyNotable : 0;
+    const unsigned char* carriedBlock = p;
+    for (const unsigned char* stretch = p; stretch < end; stretch += kStretchBytes) {
+        const std::size_t size = std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - stretch));
+        BlockMarks* const marks = marks_.data();
+        mark_(stretch, size, marks);
+        const std::size_t count = (size + kBlockBytes - 1) / kBlockBytes;
+        for (std::size_t b = 0; b < count; ++b) {
+            const unsigned char* const block = stretch + b * kBlockBytes;
+            std::uint64_t notable = marks[b].notable;
+            const bool lineEnds = marks[b].lineFeeds != 0;
+            for (std::uint64_t lineFeeds = marks[b].lineFeeds; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+                const unsigned char* const at = block + scan_detail::LowestBit(lineFeeds);
+                // The line's notable bytes in this block: those before its line feed.
+                const std::uint64_t mine = notable & ((lineFeeds & (~lineFeeds + 1)) - 1);
+                notable ^= mine;
+                Usual usual = Usual::No;
+                if ((carried | mine) == 0) {
+                    usual = UsualLine(line, at, false);
                 } else {
-                    more = EmitFast(lineStart, q, flags);
-                }
-                if (!more) return false;
-                const unsigned char* next = q + 1;
-                if (c == '\r') {
-                    while (next < end && *next == 0) ++next;
-                    if (next == end) {
-                        afterCarriageReturn_ = true;
-                        return true;
+                    const std::ptrdiff_t wordPlace = line + kUsualWordColumn + 1 - block;
+                    if (carried == 0 ? mine == BitAt(wordPlace)
+                                     : mine == 0 && carried == BitAt(line + kUsualWordColumn + 1 - carriedBlock)) {
+                        usual = UsualLine(line, at, true);
+                    } else if (carried != kManyNotable &&
+                               static_cast<std::size_t>(std::popcount(carried) + std::popcount(mine)) ==
+                                   scan_detail::kHeaderMarkerNotables &&
+                               (carried != 0 ? carriedBlock + scan_detail::LowestBit(carried)
+                                             : block + scan_detail::LowestBit(mine)) == line) {
+                        usual = HeaderLine(line, at);
                     }
-                    if (*next == '\n') ++next;
                 }
-                lineStart = next;
-                lineOffset_ = offsetOf(next);
-                flags = 0;
-                hasZero = false;
-            } else if (c == 0) {
-                hasZero = true;
-            } else if (c == scan_detail::kWordLeadByte) {
-                flags |= scan_detail::WordStartingAt(q, end);
-            } else if (!(flags & scan_detail::kHeaderFlag) && scan_detail::Matches(q, end, kHeaderMarker)) {
-                flags |= scan_detail::kHeaderFlag;
+                if (usual == Usual::Stopped) return nullptr;
+                if (usual == Usual::No) {
+                    lineOffset_ = OffsetOf(line);
+                    if (!GeneralLines(line, at + 1, end)) return nullptr;
+                }
+                line = at + 1;
+                carried = 0;
+            }
+            // What is left belongs to the line that goes on in the next block.
+            if (lineEnds || carried == 0) {
+                carried = notable;
+                carriedBlock = block;
+            } else if (notable != 0) {
+                carried = kManyNotable;
             }
         }
     }
+    lineOffset_ = OffsetOf(line);
+    return line;
+}
 
-    if (lineStart < end) {
+template <class Sink>
+inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size) {
+    const unsigned char* const end = data + size;
+    // Unsigned arithmetic wraps, so the sum gives the offset back.
+    offsetOfAddressZero_ = streamOffset_ - reinterpret_cast<std::uintptr_t>(data);
+    streamOffset_ += size;
+
+    const unsigned char* p = ContinueEarlierLine(data, end);
+    if (!p) return false;
+    if (p == end) return true;
+    p = ScanStretches(p, end);
+    if (!p) return false;
+    // The lines ended by a lone CR after the last line feed, then the start
+    // of the unfinished last line.
+    p = GeneralLines(p, end, end);
+    if (!p) return false;
+    if (p < end) {
         assembler_.Reset(lineOffset_ == 0 && lineIndex_ == 0);
-        assembler_.Feed(lineStart, static_cast<std::size_t>(end - lineStart));
+        assembler_.Feed(p, static_cast<std::size_t>(end - p));
         inLine_ = true;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "cli/DaysCommand.h"
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <utility>

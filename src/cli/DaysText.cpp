@@ -1,5 +1,8 @@
 #include "cli/DaysText.h"
 
+#include <charconv>
+#include <cstdint>
+
 #include "accounts/ActionKinds.h"
 #include "accounts/DateText.h"
 
@@ -11,12 +14,28 @@ std::string FormatMoment(TDateTime moment) { return moment == 0 ? "none" : Forma
 
 std::string TwoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
 
+void AppendNumber(std::string& text, std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
+}
+
+// Built in place: a long log has thousands of days.
 void AppendDayRows(const TAccounts& account, std::string& text) {
+    text.reserve(text.size() + 64 * static_cast<std::size_t>(account.DateCount + 1) + 128);
     for (int i = 0; i <= account.DateCount; ++i) {
         const TDayEvents& day = account.Day(i);
-        text += std::to_string(i) + ';' + FormatIsoDate(day.date) + ';' + std::to_string(day.startLine) + ';' +
-                FormatIsoTime(day.time);
-        for (const ActionKindInfo& kind : kActionKinds) text += ';' + std::to_string(day.*kind.dayCount);
+        AppendNumber(text, i);
+        text += ';';
+        text += FormatIsoDate(day.date);
+        text += ';';
+        AppendNumber(text, day.startLine);
+        text += ';';
+        text += FormatIsoTime(day.time);
+        for (const ActionKindInfo& kind : kActionKinds) {
+            text += ';';
+            AppendNumber(text, day.*kind.dayCount);
+        }
         text += '\n';
     }
 }

@@ -150,7 +150,36 @@ INSTANTIATE_TEST_SUITE_P(
         FreshCase{"TwoDigitYearInHeaderText",
                   "------- Запуск от 09:15 16.06.16\n[09:15:02] Подписались",
                   {"2016-06-16 #0 09:15:02 1/0/0"}},
-        FreshCase{"EmptyFile", "", {"1899-12-30 #0 00:00:00 0/0/0"}}),
+        FreshCase{"EmptyFile", "", {"1899-12-30 #0 00:00:00 0/0/0"}},
+        // The edges of the usual line "[hh:mm:ss] word": a word right after
+        // the time and again later in the line counts once, another later
+        // word counts too.
+        FreshCase{"WordAfterTheTimeAndAgainLater",
+                  kHeader16 + "\r\n[09:15:02] Подписались, Подписались\r\n[09:15:03] Отписались и Добавлен лайк\r\n",
+                  {"2016-06-16 #0 09:15:03 1/1/1"}},
+        FreshCase{"WordAfterTheTimeWithAZeroByteLater",
+                  kHeader16 + "\r\n[09:15:02] Подписались на @b\0ob\r\n[09:15:03] Отписались от @b\0\r\n"s,
+                  {"2016-06-16 #0 09:15:03 1/1/0"}},
+        // A lone CR ends a line wherever it stands, even where the word's
+        // second byte would.
+        FreshCase{"WordAfterTheTimeWithALoneCarriageReturnLater",
+                  kHeader16 + "\r\n[10:00:00] Подписались\r[09:00:00] x\r\n[09:00:01] x\rОтписались\r\n",
+                  {"2016-06-16 #0 10:00:00 1/0/0", "2016-06-17 #2 09:00:01 0/1/0"}},
+        // An unfinished last line whose header date or time does not parse
+        // is passed over whole.
+        FreshCase{"HeaderMarkerInABracketedLineThatEndsTheLog",
+                  kHeader16 + "\r\n[09:15:02] Подписались\r\n[09:15:03] ------- Запуск от 09:15 17.06.2016",
+                  {"2016-06-16 #0 09:15:02 1/0/0"}},
+        // Equal to the time before opens no day, one second before does, on
+        // lines the usual path reads and on lines it leaves to the general
+        // one (a zero byte, an unusual time form).
+        FreshCase{"EqualAndOneSecondEarlierTimesOnBothPaths",
+                  kHeader16 + "\n[10:00:00] x\0\n[10:00:00] Отписались\n[ 9:59:59] Подписались\n[09:59:59] "
+                              "Подписались\n[09:59:58]\0 Добавлен лайк\n"s,
+                  {"2016-06-16 #0 10:00:00 0/1/0", "2016-06-17 #3 09:59:59 2/0/0", "2016-06-18 #5 09:59:58 0/0/1"}},
+        FreshCase{"TimesOverTheirFieldsInTheUnfinishedLastLine",
+                  kHeader16 + "\n[09:15:02] Подписались\n[09:60:00] Подписались",
+                  {"2016-06-16 #0 09:15:02 1/0/0"}}),
     [](const ::testing::TestParamInfo<FreshCase>& p) { return std::string(p.param.name); });
 
 struct BadCase {
@@ -179,7 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"NoSuchDay", "------- Запуск от 09:15 31.02.2016\r\n", 0},
                       BadCase{"HourPastTheDay", kHeader16 + "\n[24:00:00] x\n[10:00:00] Подписались", 1},
                       BadCase{"TrailingSeparator", kHeader16 + "\n[09:]\r", 1},
-                      BadCase{"OtherDateSeparator", "------- Запуск от 09:15 16/06/2016\n", 0}),
+                      BadCase{"OtherDateSeparator", "------- Запуск от 09:15 16/06/2016\n", 0},
+                      BadCase{"MinutesPastTheHour", kHeader16 + "\n[09:15:02] x\n[09:60:00] Подписались\n", 2},
+                      BadCase{"SecondsPastTheMinute", kHeader16 + "\n[09:15:02] x\n[09:15:60] Подписались\n", 2},
+                      BadCase{"HeaderMarkerInABracketedLine",
+                              kHeader16 + "\n[09:15:02] Подписались\n[09:15:03] ------- Запуск от 09:15 17.06.2016\n",
+                              2}),
     [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 TEST_F(LogReaderTest, FailedReadOfAKnownAccountKeepsEverythingIncludingTheResumeRecord) {

@@ -1,0 +1,127 @@
+#pragma once
+// The day counting of one pass of a read, on its own copy of the records
+// from the resume record on: a new record at each header with another date
+// and whenever the clock goes back, and per record the actions of each kind.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "accounts/AccountTable.h"
+#include "accounts/ActionKinds.h"
+#include "accounts/ClockText.h"
+#include "accounts/DateText.h"
+#include "accounts/LineScanner.h"
+#include "accounts/TDateTime.h"
+
+namespace marlox {
+
+// Where a pass starts and what it carries over from the account.
+struct DayCounterStart {
+    TDayEvents resumeRecord;         // the record the pass counts again, with its counts at zero
+    std::int64_t skipUntilLine = 0;  // the lines before it are passed over (no byte offset was known)
+    std::uint64_t resumeOffset = 0;  // the byte offset of the first line read
+    std::array<TDateTime, kActionKindCount> lastMoments{};  // by ActionKind; 0: none yet
+};
+
+class DayCounter final : public LineSink {
+public:
+    DayCounter(const DateFormat& format, const DayCounterStart& start);
+
+    bool OnLine(std::int64_t lineIndex, std::uint64_t offset, const LineFacts& facts) override;
+    bool OnTimedLine(std::int64_t lineIndex, std::uint64_t offset, ClockKey time, unsigned words) override {
+        if (Skipped(lineIndex, offset)) return true;
+        TakeTime(lineIndex, offset, time);
+        if (words != 0) CountWords(words);
+        return true;
+    }
+
+    // The lines from now on have no line end yet. Korvex PRO may be in the
+    // middle of writing such a line ("[", "[12:", a header cut in its date):
+    // what does not parse yet is passed over, not a reason to stop, and the
+    // next read, which starts at the current day, finds the line whole.
+    void EnterUnfinishedLine() { unfinishedLine_ = true; }
+    // Puts the current day's time and counts into its record; call once the
+    // scan is done.
+    void Close();
+
+    const std::vector<TDayEvents>& Days() const { return days_; }
+    std::vector<TDayEvents>& Days() { return days_; }
+    // Records before the resume record's successors were trimmed away.
+    bool DroppedOlderDays() const { return droppedOlderDays_; }
+    // The line the pass was to start counting at was met.
+    bool ReachedStart() const { return reachedStart_; }
+    // The line whose date or time stopped the pass; -1 when none did.
+    std::int64_t BadLine() const { return badLine_; }
+    TDateTime LastMoment(ActionKind kind) const;
+    std::uint64_t CurrentDayOffset() const { return currentOffset_; }
+    // Start of the record before the current one, once a day was opened.
+    std::uint64_t PreviousDayOffset() const { return previousOffset_; }
+
+private:
+    // The latest action of one kind: the moment carried over, or the day and
+    // time of one met in this pass.
+    struct LastAction {
+        TDateTime moment = 0;
+        TDateTime date = 0;
+        ClockKey time = 0;  // 0: none in this pass yet
+    };
+
+    // Lines before the resume line are only counted, when no byte offset of
+    // the resume line was known.
+    bool Skipped(std::int64_t lineIndex, std::uint64_t offset) {
+        if (lineIndex > skipUntilLine_) return false;
+        if (lineIndex < skipUntilLine_) return true;
+        currentOffset_ = offset;
+        reachedStart_ = true;
+        return false;
+    }
+
+    // A clock going back past midnight opens the next day.
+    void TakeTime(std::int64_t lineIndex, std::uint64_t offset, ClockKey time) {
+        if (time < time_) OpenDay(lineIndex, offset, date_ + 1);
+        time_ = time;
+    }
+
+    // Most lines hold one word, counted here without a walk over the kinds.
+    void CountWords(unsigned words) {
+        if ((words & (words - 1)) != 0) return CountEachWord(words);
+        CountWord(static_cast<std::size_t>(std::countr_zero(words)) - 1);
+    }
+    void CountWord(std::size_t kind) {
+        CountUp(counts_[kind]);
+        last_[kind].date = date_;
+        last_[kind].time = time_;
+    }
+    void CountEachWord(unsigned words);
+    std::optional<TDateTime> HeaderDate(const ShortText& text);
+    void OpenDay(std::int64_t lineIndex, std::uint64_t offset, TDateTime date);
+    bool Stop(std::int64_t lineIndex);
+
+    const DateFormat& format_;
+    const unsigned char timeSeparator_;
+    std::vector<TDayEvents> days_;
+    std::array<LastAction, kActionKindCount> last_;  // by ActionKind
+    const std::int64_t skipUntilLine_;
+    bool reachedStart_;
+    bool droppedOlderDays_ = false;
+    bool unfinishedLine_ = false;
+    std::int64_t badLine_ = -1;
+    std::uint64_t currentOffset_;
+    std::uint64_t previousOffset_ = 0;
+    // The current day: its date, its latest bracketed time (the resume record
+    // starts at midnight) and its counts by ActionKind, which go into its
+    // record when the day closes.
+    TDateTime date_;
+    ClockKey time_;
+    std::array<std::int32_t, kActionKindCount> counts_{};
+    // The last header date text parsed, and what it gave: a task starts
+    // often on the same day.
+    ShortText headerDateText_;
+    std::optional<TDateTime> headerDate_;
+    bool headerDateParsed_ = false;
+};
+
+}  // namespace marlox
