@@ -178,7 +178,7 @@ void TfMain::connectHandlers() {
     connect(ui->lbAccounts, &AccountListWidget::checkBoxClicked, this, &TfMain::lbAccountsListCheckBoxClick);
     connect(ui->btnRefresh, &QPushButton::clicked, this, &TfMain::btnRefreshClick);
     connect(ui->N5, &QAction::triggered, this, &TfMain::btnRefreshClick);
-    connect(presets_, &QButtonGroup::idClicked, this, &TfMain::AdvToolButton1Click);
+    connect(new PresetChoice(presets_), &PresetChoice::chosen, this, &TfMain::AdvToolButton1Click);
     connect(ui->dBegin, &QDateEdit::dateChanged, this, &TfMain::dBeginChange);
     for (QSpinBox* limit : {ui->se1, ui->se2, ui->se3}) {
         connect(limit, &QSpinBox::valueChanged, this, &TfMain::se2Change);
@@ -449,7 +449,11 @@ void TfMain::AdvToolButton1Click(int tag) {
     ui->gridMain->setFocus(Qt::OtherFocusReason);
 }
 
-void TfMain::dBeginChange() { ui->AdvToolButton7->setChecked(true); }
+void TfMain::dBeginChange() {
+    // The user is at the dates already: marking the range is no choice of a preset.
+    const QSignalBlocker blockPresets(presets_);
+    ui->AdvToolButton7->setChecked(true);
+}
 
 void TfMain::se2Change() {
     for (QSpinBox* limit : {ui->se1, ui->se2, ui->se3}) {
