@@ -24,7 +24,6 @@
 #include "PresetButtons.h"
 #include "SettingsControls.h"
 #include "StatusPanels.h"
-#include "TableExportFlow.h"
 #include "TrayController.h"
 #include "WindowFont.h"
 #include "accounts/Discovery.h"
@@ -354,7 +353,7 @@ void TfMain::Timer2Timer() { lockNotes_->show(BlockFiles.Tick(clock_())); }
 
 // ------------------------------------------------------------------ export and update
 
-void TfMain::btnSaveClick() { SaveTableToFile(this, grid_->table()); }
+void TfMain::btnSaveClick() { SaveTableToFile(this, grid_->table(), exportSuggestion_); }
 
 void TfMain::CheckUpdate() { update_->CheckUpdate(ownVersion_); }
 
@@ -433,6 +432,7 @@ void TfMain::ShowEvents(int AccID) {
     if (AccID < 0 || AccID >= accounts_.AccountCount) return;
     const TAccounts& account = accounts_[AccID];
     grid_->showTable(BuildEventTable(account, {period(), ui->cbEmpty->isChecked()}, dateFormat_));
+    exportSuggestion_.tableShown(Caption(account), period(), dateFormat_);
     ShowActivity(ui->lCurrentActiv, CurrentActivity(account, clock_()));
 }
 
