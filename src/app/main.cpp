@@ -8,6 +8,7 @@
 #include "EndRequestWatcher.h"
 #include "ImageList.h"
 #include "ProgramInfo.h"
+#include "QtTextsInRussian.h"
 #include "accounts/AccountTable.h"
 #include "uDonat.h"
 #include "uMain.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(MARLOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("marlox"));
     QApplication::setWindowIcon(marlox::ImageList::ApplicationIcon());
+    const marlox::QtTextsInRussian qtTexts;
     // Before the window: a request during start-up waits for the event loop
     // instead of ending the program with the settings unwritten.
     marlox::EndRequestWatcher endRequests;
