@@ -40,8 +40,9 @@ bool AccountQuickSearch::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != field_) return QObject::eventFilter(watched, event);
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        chooseSoleMatch();
+        // The focus first: the read of the account takes it back to the list when it ends.
         list_->setFocus(Qt::OtherFocusReason);
+        chooseSoleMatch();
         return true;
     }
     if (key == Qt::Key_Down) {

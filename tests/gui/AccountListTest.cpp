@@ -134,6 +134,8 @@ private slots:
         QCOMPARE(list->selectedItems().size(), 1);
         QCOMPARE(list->selectedItems().front()->text(), loaded);
         QCOMPARE(Find<QLabel>(window.main.get(), "pMainTop")->text(), QStringLiteral("События ") + loaded);
+        // On from there with the arrow keys, as after a click.
+        QTRY_VERIFY(list->hasFocus());
     }
 
     void tickWhileFilteredMarksThatAccount() {
