@@ -14,6 +14,12 @@ if(MARLOX_SANITIZE)
   # Stop at the first report, so a finding fails the test instead of scrolling past.
   add_compile_options(-fsanitize=${MARLOX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${MARLOX_SANITIZE})
+  # GCC's analysis of uninitialised uses misreads instrumented code (the
+  # std::function inside <regex>, for one) and reports uses that are not
+  # there; the release build checks that warning on the code as it ships.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   # Timings of instrumented code mean nothing.
   set(MARLOX_BUILD_BENCH OFF CACHE BOOL "Build the benchmarks" FORCE)
 endif()

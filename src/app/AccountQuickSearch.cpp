@@ -13,6 +13,7 @@ AccountQuickSearch::AccountQuickSearch(AccountListWidget* list, QLineEdit* field
     field_->setClearButtonEnabled(true);
     field_->hide();
     field_->installEventFilter(this);
+    list_->installEventFilter(this);
     connect(list_, &AccountListWidget::searchRequested, this, &AccountQuickSearch::open);
     connect(field_, &QLineEdit::textChanged, list_, &AccountListWidget::setFilter);
 }
@@ -30,18 +31,30 @@ void AccountQuickSearch::close() {
 }
 
 bool AccountQuickSearch::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == field_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            close();
-            return true;
-        }
-        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            list_->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
+    if (event->type() != QEvent::KeyPress || field_->isHidden()) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    // In the list too: the field has handed the focus on, but the filter is still in force.
+    if (key == Qt::Key_Escape && (watched == field_ || watched == list_)) {
+        close();
+        return true;
+    }
+    if (watched != field_) return QObject::eventFilter(watched, event);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // The focus first: the read of the account takes it back to the list when it ends.
+        list_->setFocus(Qt::OtherFocusReason);
+        chooseSoleMatch();
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        list_->setFocus(Qt::OtherFocusReason);
+        return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void AccountQuickSearch::chooseSoleMatch() {
+    QListWidgetItem* match = list_->visibleItem(0);
+    if (match && !list_->visibleItem(1)) list_->chooseItem(match);
 }
 
 }  // namespace marlox

@@ -1,6 +1,8 @@
 #pragma once
 // The account list's quick search: Ctrl+F in the list opens a field that
-// filters the list as the user types; Escape closes it and shows all items.
+// filters the list as the user types. Escape, in the field or the list,
+// clears the filter and closes the field; Enter with exactly one match
+// chooses that account, as a click on it does.
 
 #include <QObject>
 
@@ -22,6 +24,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void chooseSoleMatch();
+
     AccountListWidget* list_;
     QLineEdit* field_;
 };

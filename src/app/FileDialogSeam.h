@@ -16,6 +16,7 @@ public:
         QStringList nameFilters;       // "TXT-файл (*.txt)", ...
         QString defaultSuffix;         // added when the chosen name has none
         bool confirmOverwrite = true;  // the platform's question before replacing a file
+        QString suggestedFile;         // folder and name the dialog opens with; empty: the dialog's own
     };
 
     // The chosen file name; empty when the user cancelled.

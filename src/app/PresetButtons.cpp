@@ -1,5 +1,6 @@
 #include "PresetButtons.h"
 
+#include <QButtonGroup>
 #include <QPushButton>
 #include <array>
 #include <cstddef>
@@ -35,6 +36,18 @@ void ShowPresetLook(QPushButton* button, int tag) {
     const PresetLook& look = kLooks[static_cast<std::size_t>(tag)];
     button->setText(QString::fromUtf8(look.caption) + QString(look.trailingBlanks, QLatin1Char(' ')));
     button->setIcon(ImageList::Icon(look.imageIndex));
+}
+
+PresetChoice::PresetChoice(QButtonGroup* group) : QObject(group) {
+    connect(group, &QButtonGroup::idPressed, this,
+            [this, group](int tag) { pressedWhileChecked_ = group->button(tag)->isChecked(); });
+    connect(group, &QButtonGroup::idToggled, this, [this](int tag, bool checked) {
+        if (checked) emit chosen(tag);
+    });
+    connect(group, &QButtonGroup::idClicked, this, [this](int tag) {
+        if (pressedWhileChecked_) emit chosen(tag);
+        pressedWhileChecked_ = false;
+    });
 }
 
 }  // namespace marlox

@@ -2,19 +2,30 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <iostream>
+#include <span>
 
 #include "EndRequestWatcher.h"
 #include "ImageList.h"
+#include "ProgramInfo.h"
+#include "QtTextsInRussian.h"
 #include "accounts/AccountTable.h"
 #include "uDonat.h"
 #include "uMain.h"
 
 int main(int argc, char* argv[]) {
+    // Before Qt: the help and the version need no display.
+    const std::span<char* const> args(argv, argc > 0 ? static_cast<std::size_t>(argc) : 0);
+    if (const auto answered = marlox::AnswerInfoRequest(args.empty() ? args : args.subspan(1), std::cout)) {
+        return *answered;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marlox"));
     QApplication::setApplicationVersion(QStringLiteral(MARLOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("marlox"));
     QApplication::setWindowIcon(marlox::ImageList::ApplicationIcon());
+    const marlox::QtTextsInRussian qtTexts;
     // Before the window: a request during start-up waits for the event loop
     // instead of ending the program with the settings unwritten.
     marlox::EndRequestWatcher endRequests;

@@ -1,10 +1,17 @@
 #include "uDonat.h"
 
 #include "MakerAddresses.h"
+#include "WholeTextField.h"
 #include "WindowFont.h"
 #include "ui_uDonat.h"
 
 namespace marlox {
+
+namespace {
+
+constexpr int kFieldGapToFrame = 8;
+
+}  // namespace
 
 TfDonat::TfDonat(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfDonat>()) {
     setFont(ClassicWindowFont());
@@ -16,6 +23,10 @@ TfDonat::TfDonat(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfD
     ui->Edit1->setText(MakerAddresses::WalletYandex());
     ui->Edit2->setText(MakerAddresses::WalletWebMoney());
     ui->Edit3->setText(MakerAddresses::ContactEmail());
+    // The fields were sized for the maker's own addresses; longer ones grow
+    // towards the frame's right edge instead of being cut.
+    const int right = ui->Bevel1->geometry().right() - kFieldGapToFrame;
+    for (QLineEdit* field : {ui->Edit1, ui->Edit2, ui->Edit3}) WidenToWholeText(field, right);
     // Read-only fields in the window's face colour, so the text can still be
     // selected and copied.
     for (QWidget* field :

@@ -29,7 +29,6 @@
 #include "ReadStateKeeper.h"
 #include "SettingsControls.h"
 #include "StatusPanels.h"
-#include "TableExportFlow.h"
 #include "TrayController.h"
 #include "ViewMenu.h"
 #include "WindowFont.h"
@@ -211,7 +210,7 @@ void TfMain::connectHandlers() {
     connect(ui->lbAccounts, &AccountListWidget::checkBoxClicked, this, &TfMain::lbAccountsListCheckBoxClick);
     connect(ui->btnRefresh, &QPushButton::clicked, this, &TfMain::btnRefreshClick);
     connect(ui->N5, &QAction::triggered, this, &TfMain::btnRefreshClick);
-    connect(presets_, &QButtonGroup::idClicked, this, &TfMain::AdvToolButton1Click);
+    connect(new PresetChoice(presets_), &PresetChoice::chosen, this, &TfMain::AdvToolButton1Click);
     connect(ui->dBegin, &QDateEdit::dateChanged, this, &TfMain::dBeginChange);
     for (QSpinBox* limit : {ui->se1, ui->se2, ui->se3}) {
         connect(limit, &QSpinBox::valueChanged, this, &TfMain::se2Change);
@@ -449,7 +448,7 @@ void TfMain::Timer2Timer() {
 
 // ------------------------------------------------------------------ export and update
 
-void TfMain::btnSaveClick() { SaveTableToFile(this, grid_->table()); }
+void TfMain::btnSaveClick() { SaveTableToFile(this, grid_->table(), exportSuggestion_); }
 
 void TfMain::CheckUpdate() { update_->CheckUpdate(ownVersion_); }
 
@@ -533,6 +532,7 @@ void TfMain::ShowEvents(int AccID) {
     const TAccounts& account = accounts_[AccID];
     grid_->showTable(BuildEventTable(account, {period(), ui->cbEmpty->isChecked()}, dateFormat_));
     chart_->show(BuildChart({shownTable(), account, period(), today(), limits(), fHourLimits->limits()}, dateFormat_));
+    exportSuggestion_.tableShown(Caption(account), period(), dateFormat_);
     ShowActivity(ui->lCurrentActiv, CurrentActivity(account, clock_()));
 }
 
@@ -549,7 +549,11 @@ void TfMain::AdvToolButton1Click(int tag) {
     ui->gridMain->setFocus(Qt::OtherFocusReason);
 }
 
-void TfMain::dBeginChange() { ui->AdvToolButton7->setChecked(true); }
+void TfMain::dBeginChange() {
+    // The user is at the dates already: marking the range is no choice of a preset.
+    const QSignalBlocker blockPresets(presets_);
+    ui->AdvToolButton7->setChecked(true);
+}
 
 void TfMain::se2Change() {
     for (QSpinBox* limit : {ui->se1, ui->se2, ui->se3}) {

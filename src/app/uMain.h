@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "TableExportFlow.h"
 #include "accounts/AccountTable.h"
 #include "accounts/DateText.h"
 #include "accounts/TDateTime.h"
@@ -154,6 +155,7 @@ private:
     QString UpdateLink;
     BlockFileTable BlockFiles;
     LimitWatch limitWatch_;
+    ExportSuggestion exportSuggestion_;
 
     EventGrid* grid_ = nullptr;
     StatusPanels* status_ = nullptr;

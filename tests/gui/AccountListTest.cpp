@@ -1,5 +1,6 @@
-// The account list: quick search with Ctrl+F, ticks while filtered, moving
-// with the keyboard.
+// The account list: quick search with Ctrl+F (Escape and Enter in it), ticks
+// while filtered, moving with the keyboard.
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -7,6 +8,7 @@
 
 #include "GuiTestSupport.h"
 #include "loader/LoaderCoordinator.h"
+#include "platform/platform.h"
 #include "uMain.h"
 
 namespace marlox::guitest {
@@ -65,6 +67,75 @@ private slots:
         QVERIFY(field->isHidden());
         QVERIFY(field->text().isEmpty());
         QCOMPARE(Visible(list), (QStringList{"alice", "alina", "bob", "мария.кухня"}));
+    }
+
+    void escapeInTheListClearsAndClosesTheSearch() {
+        AppDataFolder appData;
+        for (const char* name : {"alice", "alina", "bob"}) appData.AddAccount(name);
+        Window window;
+        QVERIFY(ShowWindow(*window.main));
+        auto* list = Find<QListWidget>(window.main.get(), "lbAccounts");
+        auto* field = Find<QLineEdit>(window.main.get(), "edAccountSearch");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+        Type(field, "al");
+        QTest::keyClick(field, Qt::Key_Down);  // on to the filtered list
+        QVERIFY(list->hasFocus());
+        QVERIFY(field->isVisible());
+
+        QTest::keyClick(list, Qt::Key_Escape);
+        QVERIFY(field->isHidden());
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(Visible(list), (QStringList{"alice", "alina", "bob"}));
+
+        // Reopened, the field starts empty.
+        QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(field->text().isEmpty());
+    }
+
+    void enterLoadsTheOnlyMatch_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("loaded");  // empty: none
+        QTest::newRow("one match") << "ob"
+                                   << "bob";
+        QTest::newRow("one match, other case") << "ALIN"
+                                               << "alina";
+        QTest::newRow("two matches") << "al"
+                                     << "";
+        QTest::newRow("no match") << "zz"
+                                  << "";
+    }
+    void enterLoadsTheOnlyMatch() {
+        QFETCH(QString, typed);
+        QFETCH(QString, loaded);
+        AppDataFolder appData;
+        for (const char* name : {"alice", "alina", "bob"}) appData.AddAccount(name, DayOfLog(Today(), 1, 0, 0));
+        Window window;
+        QVERIFY(ShowWindow(*window.main));
+        auto* list = Find<QListWidget>(window.main.get(), "lbAccounts");
+        auto* field = Find<QLineEdit>(window.main.get(), "edAccountSearch");
+        QSignalSpy began(window.main->loader(), &LoaderCoordinator::loadBegan);
+        QSignalSpy finished(window.main->loader(), &LoaderCoordinator::loadFinished);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+        Type(field, typed);
+
+        QTest::keyClick(field, Qt::Key_Return);
+
+        if (loaded.isEmpty()) {
+            QCOMPARE(began.count(), 0);
+            QVERIFY(list->selectedItems().isEmpty());
+            return;
+        }
+        QCOMPARE(began.count(), 1);
+        const int id = window.accounts.getAccIdByName(loaded.toStdString(), platform::SystemCodePage());
+        QCOMPARE(began.front().at(1).toInt(), id);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(list->selectedItems().size(), 1);
+        QCOMPARE(list->selectedItems().front()->text(), loaded);
+        QCOMPARE(Find<QLabel>(window.main.get(), "pMainTop")->text(), QStringLiteral("События ") + loaded);
+        // On from there with the arrow keys, as after a click.
+        QTRY_VERIFY(list->hasFocus());
     }
 
     void tickWhileFilteredMarksThatAccount() {

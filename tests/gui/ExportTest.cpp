@@ -1,12 +1,17 @@
 // "Сохранить в файл" from the main menu and the grid's menu, through the
 // file-dialog seam.
 #include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QFileDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <iterator>
 
+#include "DateBridge.h"
 #include "FileDialogSeam.h"
 #include "GuiTestSupport.h"
 #include "MessageBoxSeam.h"
@@ -33,6 +38,16 @@ std::string ReadAll(const QString& file) {
     std::ifstream in(file.toStdString(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The user's documents folder, as the desktop's user-dirs.dirs names it
+// below $XDG_CONFIG_HOME.
+void SetDocumentsFolder(const AppDataFolder& appData, const QString& folder) {
+    std::ofstream dirs(appData.Path() / "user-dirs.dirs");
+    dirs << "XDG_DOCUMENTS_DIR=\"" << folder.toStdString() << "\"\n";
+}
+
+// A date of the grid as a file name holds it: "/" is no character of one.
+QString DateInFileName(TDateTime day) { return DateText(day).replace(QLatin1Char('/'), QLatin1Char('.')); }
 
 void LoadAlice(Window& window) {
     QSignalSpy finished(window.main->loader(), &LoaderCoordinator::loadFinished);
@@ -82,6 +97,60 @@ private slots:
             InSystemCodePage(QStringLiteral("Дата;Подписки;Отписки;Лайки\r\n") + DateText(today) +
                              QStringLiteral(";3;0;1\r\n") + QStringLiteral("Итого;3;0;1\r\n"));
         QCOMPARE(ReadAll(file), expected);
+    }
+
+    void theDialogSuggestsTheTableInDocumentsThenInTheFolderLastUsed() {
+        const TDateTime today = Today();
+        AppDataFolder appData;
+        appData.AddAccount("alice", DayOfLog(today - 1, 1, 0, 0) + DayOfLog(today, 3, 0, 1));
+        QTemporaryDir documents, elsewhere;
+        SetDocumentsFolder(appData, documents.path());
+        Window window;
+        QVERIFY(ShowWindow(*window.main));
+        QSignalSpy finished(window.main->loader(), &LoaderCoordinator::loadFinished);
+        Find<QDateEdit>(window.main.get(), "dBegin")->setDate(ToQDate(today - 1));
+        ClickAccount(*window.main, "alice");
+        QTRY_COMPARE(finished.count(), 1);
+        const QString name = "alice " + DateInFileName(today - 1) + "-" + DateInFileName(today) + ".txt";
+        QStringList suggested;
+        FileDialogSeam::SetSaveHandler([&](QWidget*, const FileDialogSeam::SaveRequest& request) {
+            suggested.append(request.suggestedFile);
+            return QDir(elsewhere.path()).filePath(QStringLiteral("mine.txt"));
+        });
+
+        auto* save = window.main->findChild<QAction*>(QStringLiteral("N4"));
+        save->trigger();
+        save->trigger();
+
+        QCOMPARE(suggested,
+                 (QStringList{QDir(documents.path()).filePath(name), QDir(elsewhere.path()).filePath(name)}));
+        QVERIFY(QFile::exists(QDir(elsewhere.path()).filePath(QStringLiteral("mine.txt"))));
+    }
+
+    void theRealDialogOpensAtTheSuggestion() {
+        AppDataFolder appData;
+        appData.AddAccount("alice", DayOfLog(Today(), 3, 0, 1));
+        QTemporaryDir documents;
+        SetDocumentsFolder(appData, documents.path());
+        Window window;
+        QVERIFY(ShowWindow(*window.main));
+        LoadAlice(window);
+        QString folder;
+        QStringList chosen;
+        QTimer::singleShot(0, window.main.get(), [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            folder = dialog->directory().absolutePath();
+            chosen = dialog->selectedFiles();
+            dialog->reject();
+        });
+
+        window.main->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+
+        const QString name = "alice " + DateInFileName(Today()) + "-" + DateInFileName(Today()) + ".txt";
+        QCOMPARE(folder, QDir(documents.path()).absolutePath());
+        QCOMPARE(chosen, QStringList{QDir(documents.path()).filePath(name)});
+        QVERIFY(QDir(documents.path()).isEmpty());
     }
 
     void nothingWithoutADayShown() {

@@ -1,6 +1,7 @@
 #include "Simulator.h"
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 
 #include "AccountNames.h"
@@ -112,8 +113,8 @@ void Simulator::RunLive(const StopRequested& stop) {
     const auto stopped = [&] { return stop && stop(); };
     StartLive();
     const double begin = clock_.Elapsed();
-    const std::optional<double> end =
-        options_.duration ? std::optional<double>(begin + *options_.duration) : std::nullopt;
+    // No duration: an end that never comes.
+    const double end = options_.duration ? begin + *options_.duration : std::numeric_limits<double>::infinity();
     double scheduleStart = begin;
     double lastTruth = begin;
     for (long long done = 0; !stopped(); ++done) {
@@ -123,13 +124,12 @@ void Simulator::RunLive(const StopRequested& stop) {
             scheduleStart = now - static_cast<double>(done) / options_.rate;
             due = now;
         }
-        while (now < due && !stopped() && (!end || now < *end)) {
-            double wait = std::min(due - now, kWaitSlice);
-            if (end) wait = std::min(wait, *end - now);
+        while (now < due && !stopped() && now < end) {
+            const double wait = std::min({due - now, kWaitSlice, end - now});
             clock_.Wait(wait);
             now = clock_.Elapsed();
         }
-        if (stopped() || (end && now >= *end)) break;
+        if (stopped() || now >= end) break;
         if (!live_->Step(Now(), clock_.Elapsed())) {
             report_ << "all tasks stopped" << std::endl;
             break;
