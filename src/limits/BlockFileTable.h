@@ -74,7 +74,9 @@ using LogHoldOpener = std::function<std::unique_ptr<platform::LogHold>(const std
 
 // The lock's own: the hold StartLogHoldFor takes, native or inside the log's
 // Wine prefix, one that outlasts the table's release a little should this
-// program end without releasing it.
+// program end without releasing it. The window and `marlox-cli watch` hold
+// logs through it, and `marlox-cli lock` takes the same hold, so one rule
+// decides which hold a log gets.
 LogHoldOpener LockTableOpener();
 
 // The note the window shows, on the account's item or in the status bar,

@@ -1,6 +1,7 @@
 // The hold inside a Wine prefix as a process: a stand-in for `wine` on the
 // PATH answers as the Windows `marlox-cli lock` would, so what Marlox starts,
-// how it reads the answer and how it ends the hold show without Wine itself.
+// how it reads the answer and how it ends the hold show without Wine itself,
+// for the lock table and for `marlox-cli watch`.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -18,6 +20,8 @@
 
 #include "limits/BlockFileTable.h"
 #include "limits/LogHold.h"
+#include "platform/platform.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace marlox {
@@ -223,6 +227,42 @@ TEST_F(WineHoldProcessTest, TheLockTableEndsAWineThatNeverAnswers) {
     EXPECT_EQ(table[1].state, BlockState::Pending);
     EXPECT_TRUE(table.Tick(start + (kWineAnswerSeconds + 10) / kSecondsPerDay).empty());
     EXPECT_EQ(table[1].state, BlockState::Starting) << "not started again at the next tick";
+}
+
+// `follows` follow lines stamped with the local time now, so that the limit
+// check finds them current.
+std::string FollowsNow(int follows) {
+    const platform::LocalDateTime now = platform::LocalNow();
+    char header[64], line[64];
+    std::snprintf(header, sizeof header, "------- Запуск от %02d:%02d %02d.%02d.%04d\n", now.hour, now.minute, now.day,
+                  now.month, now.year);
+    std::snprintf(line, sizeof line, "[%02d:%02d:%02d] Подписались на @user\n", now.hour, now.minute, now.second);
+    std::string text = header;
+    for (int i = 0; i < follows; ++i) text += line;
+    return text;
+}
+
+// `marlox-cli watch --stop-on-limit` over accounts inside a prefix holds an
+// account's log the way the window's lock does: inside the prefix.
+TEST_F(WineHoldProcessTest, TheWatchHoldsALogInsideItsPrefix) {
+    FakeWine("echo \"held: $3\"\nexec sleep 30");
+    dir_.Write("prefix/drive_c/users/anna/AppData/Roaming/Korvex/Accounts/bob/Log.txt", FollowsNow(3));
+    marlox::testing::ChildProcess watch(
+        MARLOX_CLI_PATH,
+        {"watch", "--appdata", (prefix_ / "drive_c/users/anna/AppData/Roaming").string(), "--limits", "2,2,2",
+         "--stop-on-limit", "--interval", "1", "--date-format", "dd.MM.yyyy", "--time-separator", ":"});
+    constexpr double kPatience = 60;
+    ASSERT_TRUE(watch.WaitForLine(" held bob", marlox::testing::DeadlineIn(kPatience))) << watch.Output();
+    EXPECT_EQ(Called(),
+              prefix_.string() + "\n" + cli_.string() +
+                  "\nlock\nC:\\users\\anna\\AppData\\Roaming\\Korvex\\Accounts\\bob\\Log.txt\n--seconds\n70\n");
+    const pid_t holder = FakePid();
+    EXPECT_EQ(kill(holder, 0), 0) << "the holder ended while the hold lasts";
+
+    watch.Signal(SIGTERM);
+    EXPECT_EQ(watch.WaitForExit(marlox::testing::DeadlineIn(kPatience)), 0) << watch.Output();
+    EXPECT_NE(watch.Output().find(" released bob\n"), std::string::npos) << watch.Output();
+    EXPECT_EQ(kill(holder, 0), -1) << "the holder outlived the watch";
 }
 
 }  // namespace
