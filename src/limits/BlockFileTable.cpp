@@ -99,6 +99,12 @@ std::vector<BlockEvent> BlockFileTable::CancelPending(TDateTime now) {
     return events;
 }
 
+void BlockFileTable::ForgetAccounts(TDateTime now) {
+    // What the cancel tells concerns the accounts that are gone.
+    CancelPending(now);
+    for (TBlockFiles& entry : entries_) entry.accountId = -1;
+}
+
 std::vector<BlockEvent> BlockFileTable::TryNow(int index, TDateTime now) {
     std::vector<BlockEvent> events;
     if (index < 1 || index > BlockCount()) return events;

@@ -112,6 +112,14 @@ public:
     // Held logs stay held until their normal release.
     std::vector<BlockEvent> CancelPending(TDateTime now);
 
+    // The accounts the entries were made for are gone (another accounts
+    // folder is shown, whose accounts take the same numbers): pending and
+    // starting entries are cancelled as CancelPending does, and no entry
+    // names an account any more, so nothing about them is told of an
+    // account of the new list. Held logs stay held until their normal
+    // release, told with no account.
+    void ForgetAccounts(TDateTime now);
+
     // Serves pending entry `index` now instead of at the next tick, so a
     // lock takes hold without waiting for the timer: its log is opened (or
     // its hold started, for the ticks to confirm), or the failure is told and

@@ -373,6 +373,31 @@ TEST(BlockFileTableTest, CancelEmptiesPendingEntriesUnopenedAndLeavesHeldOnesToT
     EXPECT_TRUE(table.CancelPending(SecondsAfter(made, 64)).empty());
 }
 
+TEST(BlockFileTableTest, ForgettingTheAccountsCancelsPendingEntriesAndKeepsHeldLogsNamelessly) {
+    FakeOpener opener;
+    opener.FailWith(kLogB, std::make_error_code(std::errc::resource_unavailable_try_again));
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made, 0);
+    table.Add(kLogB, made, 1);
+    table.Tick(SecondsAfter(made, 1));  // A held, B failed
+    ASSERT_EQ(table[1].state, BlockState::Held);
+
+    table.ForgetAccounts(SecondsAfter(made, 2));
+
+    EXPECT_EQ(table[1].state, BlockState::Held);
+    EXPECT_EQ(table[2].state, BlockState::Cancelled);
+    for (int index : {1, 2}) EXPECT_EQ(table[index].accountId, -1) << index;
+    opener.Heal(kLogB);
+    EXPECT_TRUE(table.Tick(SecondsAfter(made, 6)).empty()) << "the old account's entry was served";
+    EXPECT_EQ(opener.OpenHolds(kLogB), 0);
+    EXPECT_EQ(opener.OpenHolds(kLogA), 1) << "the held log let go before its time";
+    const auto released = table.Tick(SecondsAfter(made, 61));
+    ASSERT_EQ(Kinds(released), std::vector{BlockEventKind::Released});
+    EXPECT_EQ(released[0].accountId, -1);
+    EXPECT_EQ(released[0].path, kLogA);
+}
+
 TEST(BlockFileTableTest, ReleaseAllClosesHeldLogsAtOnceAndOpensNothingMore) {
     FakeOpener opener;
     opener.FailWith(kLogB, std::make_error_code(std::errc::permission_denied));
