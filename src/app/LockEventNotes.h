@@ -23,6 +23,10 @@ public:
 
     void show(const std::vector<BlockEvent>& events);
 
+    // The list's items are those of another accounts folder now: the notes
+    // of the old ones are dropped, and none is put on a new item.
+    void forgetAll() { notes_.clear(); }
+
     // The note shown on account `accountId`'s item; empty when none.
     QString noteFor(int accountId) const;
 

@@ -333,6 +333,9 @@ void TfMain::showAccountsFolder() {
     // The ticks go by caption, so accounts of the same name stay favourites.
     const Settings ticked = CollectSettings(settingsControls());
     AccountsDir = ChooseUserAccountsDir(platform::PathFromUtf8(accountsFolderPick_)).dir;
+    // The new accounts take the old ones' numbers: no lock may speak of them.
+    BlockFiles.ForgetAccounts(clock_());
+    lockNotes_->forgetAll();
     accounts_.Clear();
     ui->lbAccounts->setAccounts({}, AccountImage(false));
     status_->setText(StatusPanels::kAccounts, QStringLiteral("Всего аккаунтов: %1").arg(0));

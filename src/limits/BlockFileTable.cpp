@@ -1,5 +1,6 @@
 #include "limits/BlockFileTable.h"
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -64,7 +65,7 @@ LogHoldOpener LockTableOpener() {
     // A tick's delay before the open and one before the release, and then some.
     constexpr int kHoldMarginSeconds = 10;
     return [](const std::filesystem::path& path, std::error_code& error) {
-        return OpenLogHoldFor(path, kBlockHoldSeconds + kHoldMarginSeconds, error);
+        return StartLogHoldFor(path, kBlockHoldSeconds + kHoldMarginSeconds, error);
     };
 }
 
@@ -86,7 +87,8 @@ std::vector<BlockEvent> BlockFileTable::CancelPending(TDateTime now) {
     std::vector<BlockEvent> events;
     for (int index = 1; index <= BlockCount(); ++index) {
         TBlockFiles& entry = entries_[static_cast<std::size_t>(index - 1)];
-        if (entry.state != BlockState::Pending) continue;
+        if (entry.state != BlockState::Pending && entry.state != BlockState::Starting) continue;
+        entry.f.reset();
         entry.state = BlockState::Cancelled;
         entry.time = now - kBlockCancelSeconds / kSecondsPerDay;
         if (entry.openError) {
@@ -95,6 +97,12 @@ std::vector<BlockEvent> BlockFileTable::CancelPending(TDateTime now) {
         }
     }
     return events;
+}
+
+void BlockFileTable::ForgetAccounts(TDateTime now) {
+    // What the cancel tells concerns the accounts that are gone.
+    CancelPending(now);
+    for (TBlockFiles& entry : entries_) entry.accountId = -1;
 }
 
 std::vector<BlockEvent> BlockFileTable::TryNow(int index, TDateTime now) {
@@ -130,30 +138,12 @@ void BlockFileTable::Serve(int index, TDateTime now, std::vector<BlockEvent>& ev
     switch (entry.state) {
         case BlockState::Released:
             return;
-        case BlockState::Pending: {
-            std::error_code error;
-            auto hold = OpenContained(opener_, entry.FilePath, error);
-            if (!hold) {
-                // Tried again at every tick; made known once.
-                if (!entry.openError) {
-                    BlockEvent event = EventOf(BlockEventKind::OpenFailed, index, entry);
-                    event.error = error;
-                    events.push_back(std::move(event));
-                }
-                entry.openError = error;
-                return;
-            }
-            entry.f = std::move(hold);
-            entry.state = BlockState::Held;
-            if (entry.openError) {
-                entry.openError.clear();
-                events.push_back(EventOf(BlockEventKind::FailureCleared, index, entry));
-            }
-            BlockEvent held = EventOf(BlockEventKind::Held, index, entry);
-            held.holdEnd = HoldEnd(entry.time);
-            events.push_back(std::move(held));
+        case BlockState::Pending:
+            Open(index, now, events);
             return;
-        }
+        case BlockState::Starting:
+            Confirm(index, now, events);
+            return;
         case BlockState::Held:
             if (!IsMoreThanSecondsAgo(entry.time, now, kBlockHoldSeconds)) return;
             entry.f.reset();
@@ -166,6 +156,69 @@ void BlockFileTable::Serve(int index, TDateTime now, std::vector<BlockEvent>& ev
             entry.state = BlockState::Released;
             return;
     }
+}
+
+void BlockFileTable::Open(int index, TDateTime now, std::vector<BlockEvent>& events) {
+    TBlockFiles& entry = entries_[static_cast<std::size_t>(index - 1)];
+    std::error_code error;
+    auto hold = OpenContained(opener_, entry.FilePath, error);
+    if (!hold) {
+        MarkFailed(index, error, events);
+        return;
+    }
+    entry.f = std::move(hold);
+    if (!dynamic_cast<StartingLogHold*>(entry.f.get())) {
+        MarkHeld(index, events);
+        return;
+    }
+    entry.state = BlockState::Starting;
+    entry.started = now;
+    // A program that answers at once is held at once.
+    Confirm(index, now, events);
+}
+
+void BlockFileTable::Confirm(int index, TDateTime now, std::vector<BlockEvent>& events) {
+    TBlockFiles& entry = entries_[static_cast<std::size_t>(index - 1)];
+    auto& starting = static_cast<StartingLogHold&>(*entry.f);
+    std::error_code error;
+    switch (starting.Check(std::chrono::milliseconds(0), error)) {
+        case StartingLogHold::Progress::Held:
+            MarkHeld(index, events);
+            return;
+        case StartingLogHold::Progress::Refused:
+            MarkFailed(index, error, events);
+            return;
+        case StartingLogHold::Progress::Starting:
+            if (IsMoreThanSecondsAgo(entry.started, now, kWineAnswerSeconds))
+                MarkFailed(index, WineHoldError::NoAnswer, events);
+            return;
+    }
+}
+
+void BlockFileTable::MarkHeld(int index, std::vector<BlockEvent>& events) {
+    TBlockFiles& entry = entries_[static_cast<std::size_t>(index - 1)];
+    entry.state = BlockState::Held;
+    if (entry.openError) {
+        entry.openError.clear();
+        events.push_back(EventOf(BlockEventKind::FailureCleared, index, entry));
+    }
+    BlockEvent held = EventOf(BlockEventKind::Held, index, entry);
+    held.holdEnd = HoldEnd(entry.time);
+    events.push_back(std::move(held));
+}
+
+void BlockFileTable::MarkFailed(int index, const std::error_code& error, std::vector<BlockEvent>& events) {
+    TBlockFiles& entry = entries_[static_cast<std::size_t>(index - 1)];
+    // Whatever was started goes (a program that never answered is ended);
+    // the entry is tried again at every tick and the failure made known once.
+    entry.f.reset();
+    entry.state = BlockState::Pending;
+    if (!entry.openError) {
+        BlockEvent event = EventOf(BlockEventKind::OpenFailed, index, entry);
+        event.error = error;
+        events.push_back(std::move(event));
+    }
+    entry.openError = error;
 }
 
 int BlockFileTable::HeldCount() const {

@@ -9,9 +9,6 @@ namespace marlox {
 
 namespace {
 
-// Wine starts a program in well under a second while the prefix's server
-// runs (Korvex PRO keeps it running); a cold start takes a few seconds.
-constexpr auto kWineAnswerTimeout = std::chrono::seconds(20);
 // What `marlox-cli lock` prints once it holds the log.
 constexpr std::string_view kHeldLine = "held:";
 
@@ -32,15 +29,26 @@ public:
 };
 
 // The hold lasts as long as the Windows program runs.
-class WineLogHold final : public platform::LogHold {
+class WineLogHold final : public StartingLogHold {
 public:
     explicit WineLogHold(std::unique_ptr<platform::ChildProcess> holder) : holder_(std::move(holder)) {}
+
+    Progress Check(std::chrono::milliseconds wait, std::error_code& error) override {
+        error.clear();
+        const platform::ChildProcess::OutputLine answer = holder_->FirstOutputLine(wait);
+        if (answer.timedOut) return Progress::Starting;
+        if (answer.text && answer.text->starts_with(kHeldLine)) return Progress::Held;
+        // Anything but the confirmation: it could not hold the log, which
+        // Korvex PRO had open for an append at that moment.
+        error = std::make_error_code(std::errc::resource_unavailable_try_again);
+        return Progress::Refused;
+    }
 
 private:
     std::unique_ptr<platform::ChildProcess> holder_;
 };
 
-std::unique_ptr<platform::LogHold> OpenWineHold(const WinePlace& place, int seconds, std::error_code& error) {
+std::unique_ptr<platform::LogHold> StartWineHold(const WinePlace& place, int seconds, std::error_code& error) {
     const std::filesystem::path cli = WindowsCliPath();
     if (!platform::FileExists(cli)) {
         error = WineHoldError::WindowsCliMissing;
@@ -55,18 +63,7 @@ std::unique_ptr<platform::LogHold> OpenWineHold(const WinePlace& place, int seco
         if (error == std::errc::no_such_file_or_directory) error = WineHoldError::WineMissing;
         return nullptr;
     }
-    const platform::ChildProcess::OutputLine answer = holder->FirstOutputLine(kWineAnswerTimeout);
-    if (answer.timedOut) {
-        error = WineHoldError::NoAnswer;
-        return nullptr;
-    }
-    // Anything but the confirmation: it could not hold the log, which Korvex
-    // PRO had open for an append at that moment.
-    if (!answer.text || !answer.text->starts_with(kHeldLine)) {
-        error = std::make_error_code(std::errc::resource_unavailable_try_again);
-        return nullptr;
-    }
-    return std::make_unique<WineLogHold>(std::move(holder));
+    return WineLogHoldOf(std::move(holder));
 }
 
 }  // namespace
@@ -85,8 +82,12 @@ std::filesystem::path WindowsCliPath() {
     return platform::PathFromUtf8(MARLOX_WINDOWS_CLI_INSTALLED);
 }
 
-std::unique_ptr<platform::LogHold> OpenLogHoldFor(const std::filesystem::path& log, int seconds,
-                                                  std::error_code& error) {
+std::unique_ptr<StartingLogHold> WineLogHoldOf(std::unique_ptr<platform::ChildProcess> holder) {
+    return std::make_unique<WineLogHold>(std::move(holder));
+}
+
+std::unique_ptr<platform::LogHold> StartLogHoldFor(const std::filesystem::path& log, int seconds,
+                                                   std::error_code& error) {
     error.clear();
     const std::optional<WinePlace> place = WinePlaceOf(log);
     if (!place) return platform::OpenLogHold(log, error);
@@ -95,7 +96,24 @@ std::unique_ptr<platform::LogHold> OpenLogHoldFor(const std::filesystem::path& l
         error = std::make_error_code(std::errc::no_such_file_or_directory);
         return nullptr;
     }
-    return OpenWineHold(*place, seconds, error);
+    return StartWineHold(*place, seconds, error);
+}
+
+std::unique_ptr<platform::LogHold> OpenLogHoldFor(const std::filesystem::path& log, int seconds,
+                                                  std::error_code& error) {
+    std::unique_ptr<platform::LogHold> hold = StartLogHoldFor(log, seconds, error);
+    auto* starting = dynamic_cast<StartingLogHold*>(hold.get());
+    if (!starting) return hold;
+    switch (starting->Check(std::chrono::seconds(kWineAnswerSeconds), error)) {
+        case StartingLogHold::Progress::Held:
+            return hold;
+        case StartingLogHold::Progress::Starting:
+            error = WineHoldError::NoAnswer;
+            return nullptr;
+        case StartingLogHold::Progress::Refused:
+            return nullptr;
+    }
+    return nullptr;
 }
 
 }  // namespace marlox

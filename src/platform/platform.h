@@ -210,7 +210,11 @@ public:
         bool timedOut = false;            // no text: the time passed, else the output ended
     };
     // The first line the program writes to its standard output, waiting at
-    // most `timeout`. Throws nothing.
+    // most `timeout`; a zero `timeout` only takes what has arrived, so a
+    // caller that must not wait asks again later. What came of a line so far
+    // is kept for the next call, and the whole line is answered again at
+    // every call after it came. The output counts as ended, without a line,
+    // once it is closed or the program has ended. Throws nothing.
     virtual OutputLine FirstOutputLine(std::chrono::milliseconds timeout) = 0;
 };
 

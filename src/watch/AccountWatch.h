@@ -43,9 +43,10 @@ struct WatchConfig {
     DateFormat format = DateFormat(platform::RegionalFormat{});
     const platform::CodePage* codePage = nullptr;  // the system's when null
     Clock clock = SystemClock();
-    // How logs are read and held; tests put faults in here.
+    // How logs are read and held; tests put faults in here. A log is held
+    // as the window's lock holds it: natively, or inside its Wine prefix.
     LogOpener openLog = platform::OpenSharedRead;
-    LogHoldOpener holdLog = platform::OpenLogHold;
+    LogHoldOpener holdLog = LockTableOpener();
     // How long a read took; the steady clock's when empty.
     std::function<std::chrono::steady_clock::time_point()> stopwatch;
 };

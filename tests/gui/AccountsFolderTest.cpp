@@ -12,6 +12,8 @@
 
 #include "FileDialogSeam.h"
 #include "GuiTestSupport.h"
+#include "limits/BlockFileTable.h"
+#include "platform/platform.h"
 #include "uMain.h"
 
 namespace marlox::guitest {
@@ -24,6 +26,20 @@ QStringList Captions(TfMain& window) {
     for (int row = 0; row < list->count(); ++row) captions.append(list->item(row)->text());
     captions.sort();
     return captions;
+}
+
+QListWidgetItem* Item(TfMain& window, const char* caption) {
+    const QList<QListWidgetItem*> found =
+        Find<QListWidget>(&window, "lbAccounts")->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+// Every item's tooltip, where the lock's notes go, in the list's order.
+QStringList ToolTips(TfMain& window) {
+    auto* list = Find<QListWidget>(&window, "lbAccounts");
+    QStringList tips;
+    for (int row = 0; row < list->count(); ++row) tips.append(list->item(row)->toolTip());
+    return tips;
 }
 
 QString AccountCount(TfMain& window) { return Find<QLabel>(&window, "StatusBar1Panel0")->text(); }
@@ -146,6 +162,49 @@ private slots:
         QCOMPARE(list->findItems("carol", Qt::MatchExactly).front()->checkState(), Qt::Unchecked);
         const int bob = window.main->getAccIdByName("bob");
         QVERIFY(window.accounts[bob].isFavorite);
+    }
+
+    // Lock entries made for the old list's accounts must not speak of the
+    // new list's accounts, which take the same numbers: a pending one is
+    // dropped, a held one keeps its log held for its minute without a note.
+    void aSwitchLeavesNoLockNoteOnTheNewAccounts() {
+        const TDateTime noon = Today() + EncodeTime(12, 0, 0);
+        AppDataFolder appData;
+        appData.AddAccount("alice", nullptr);  // no Log.txt yet: its lock fails
+        appData.AddAccount("bob");
+        QTemporaryDir elsewhere;
+        for (const char* name : {"carol", "dave"}) {
+            std::filesystem::create_directories(std::filesystem::path(elsewhere.path().toStdString()) / name);
+        }
+        Window window;
+        window.main->setClock([noon] { return noon; });
+        BlockFileTable& locks = window.main->blockFiles();
+        const std::filesystem::path aliceLog = appData.AccountsDir() / "alice" / "Log.txt";
+        const std::filesystem::path bobLog = appData.AccountsDir() / "bob" / "Log.txt";
+        locks.Add(aliceLog, noon, window.main->getAccIdByName("alice"));
+        locks.Add(bobLog, noon, window.main->getAccIdByName("bob"));
+        window.main->Timer2Timer();
+        QVERIFY(locks[1].state == BlockState::Pending);
+        QVERIFY(locks[2].state == BlockState::Held);
+        QVERIFY(!Item(*window.main, "alice")->toolTip().isEmpty());
+        QVERIFY(!Item(*window.main, "bob")->toolTip().isEmpty());
+
+        Answer({FileDialogSeam::FolderAnswer::Folder, elsewhere.path()});
+        Find<QAction>(window.main.get(), "mAccountsDir")->trigger();
+        QCOMPARE(Captions(*window.main), (QStringList{"carol", "dave"}));
+        std::ofstream(aliceLog) << "";  // alice's lock could be taken now
+        window.main->Timer2Timer();
+        QVERIFY(locks[1].state == BlockState::Released);
+        QVERIFY(locks[2].state == BlockState::Held);
+        std::error_code error;
+        QVERIFY2(!platform::AppendSharedWrite(bobLog, "x", error), "the held log was let go at the switch");
+        QCOMPARE(ToolTips(*window.main), (QStringList{QString(), QString()}));
+
+        window.main->setClock([noon] { return noon + EncodeTime(0, 1, 1); });
+        window.main->Timer2Timer();
+        QVERIFY(locks[2].state == BlockState::Released);
+        QVERIFY2(platform::AppendSharedWrite(bobLog, "x", error), "the held log was not let go at its time");
+        QCOMPARE(ToolTips(*window.main), (QStringList{QString(), QString()}));
     }
 };
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "limits/BlockFileTable.h"
 #include "limits/LimitTestSupport.h"
+#include "limits/LogHold.h"
 #include "platform/platform.h"
 #include "support/CaseName.h"
 #include "support/TempDir.h"
@@ -17,6 +20,7 @@ namespace {
 
 using testing::At;
 using testing::FakeOpener;
+using testing::FakeWineHolders;
 using testing::SecondsAfter;
 
 const std::filesystem::path kLogA = "/accounts/a/Log.txt";
@@ -138,6 +142,149 @@ TEST(BlockFileTableTest, TryNowLeavesEntriesThatAreNotPendingAndIndexesOutsideAl
     EXPECT_EQ(table[1].state, BlockState::Cancelled);
 }
 
+// ------------------------------------------------------------- holds confirmed later
+
+// A hold inside a Wine prefix, made at 12:00:00 and ticked every 5 seconds
+// from 1 second after; after the first tick its Windows program gives
+// `reply`. Over all the ticks exactly one event is told, at `toldAt`.
+struct StartingCase {
+    const char* name;
+    FakeWineHolders::Reply reply;
+    int lastTick;
+    int toldAt;
+    BlockEventKind told;
+    std::error_code error;  // of an OpenFailed
+    BlockState stateAfter;
+    int started;  // holders started over all the ticks
+    int running;  // holders running after the last tick
+};
+
+void PrintTo(const StartingCase& c, std::ostream* os) { *os << c.name; }
+
+class StartingHoldTest : public ::testing::TestWithParam<StartingCase> {};
+
+TEST_P(StartingHoldTest, TicksAskWithoutWaitingAndTellTheOutcomeOnce) {
+    const StartingCase& c = GetParam();
+    FakeWineHolders holders;
+    BlockFileTable table(holders.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made, 3);
+
+    EXPECT_TRUE(table.Tick(SecondsAfter(made, 1)).empty()) << "told before the program answered";
+    EXPECT_EQ(table[1].state, BlockState::Starting);
+    EXPECT_EQ(table.HeldCount(), 0) << "held before the program said so";
+    EXPECT_EQ(holders.Running(), 1);
+    holders.ReplyWith(c.reply);
+
+    std::vector<std::pair<int, BlockEvent>> told;
+    for (int second = 6; second <= c.lastTick; second += 5) {
+        for (const BlockEvent& event : table.Tick(SecondsAfter(made, second))) told.emplace_back(second, event);
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, c.toldAt);
+    const BlockEvent& event = told[0].second;
+    EXPECT_EQ(event.kind, c.told);
+    EXPECT_EQ(event.accountId, 3);
+    EXPECT_EQ(event.error, c.error) << event.error.message();
+    if (c.told == BlockEventKind::Held) {
+        EXPECT_DOUBLE_EQ(event.holdEnd, At(12, 1, 0)) << "measured from the entry, not from the answer";
+    }
+    EXPECT_EQ(table[1].state, c.stateAfter);
+    EXPECT_EQ(holders.Started(), c.started);
+    EXPECT_EQ(holders.Running(), c.running);
+    EXPECT_EQ(holders.LongestWait(), std::chrono::milliseconds(0)) << "a tick waited for the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartingHoldTest,
+                         ::testing::Values(StartingCase{"held_line_on_a_later_tick",
+                                                        FakeWineHolders::Reply::Held,
+                                                        56,
+                                                        6,
+                                                        BlockEventKind::Held,
+                                                        {},
+                                                        BlockState::Held,
+                                                        1,
+                                                        1},
+                                           // Retried at the next tick, whose holder refuses too: told once.
+                                           StartingCase{"child_exits_refusing", FakeWineHolders::Reply::Refuses, 16, 6,
+                                                        BlockEventKind::OpenFailed,
+                                                        std::make_error_code(std::errc::resource_unavailable_try_again),
+                                                        BlockState::Pending, 3, 0},
+                                           // Ended after 20 seconds without an answer, started again at the next
+                                           // tick, ended again 25 seconds later: told once.
+                                           StartingCase{"child_never_answers", FakeWineHolders::Reply::Silent, 56, 26,
+                                                        BlockEventKind::OpenFailed,
+                                                        make_error_code(WineHoldError::NoAnswer), BlockState::Pending,
+                                                        2, 0}),
+                         marlox::testing::CaseName<StartingCase>);
+
+TEST(StartingHoldTest, ALateAnswerAfterAFailureClearsItAndTheMinuteIsUpAtTheNextTick) {
+    FakeWineHolders holders;
+    BlockFileTable table(holders.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made);
+    holders.ReplyWith(FakeWineHolders::Reply::Refuses);
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 1))), std::vector{BlockEventKind::OpenFailed});
+    EXPECT_EQ(holders.Running(), 0) << "a refusing holder was kept";
+
+    holders.ReplyWith(FakeWineHolders::Reply::Silent);
+    EXPECT_TRUE(table.Tick(SecondsAfter(made, 56)).empty());
+    holders.ReplyWith(FakeWineHolders::Reply::Held);
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 61))),
+              (std::vector{BlockEventKind::FailureCleared, BlockEventKind::Held}));
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 66))), std::vector{BlockEventKind::Released});
+    EXPECT_EQ(holders.Running(), 0) << "the holder outlived the release";
+}
+
+TEST(StartingHoldTest, TryNowStartsTheHoldAndReturnsBeforeTheAnswer) {
+    FakeWineHolders holders;
+    BlockFileTable table(holders.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made, 1);
+
+    EXPECT_TRUE(table.TryNow(1, made).empty());
+    EXPECT_EQ(table[1].state, BlockState::Starting);
+    EXPECT_EQ(holders.Started(), 1);
+    EXPECT_TRUE(table.TryNow(1, SecondsAfter(made, 1)).empty());
+    EXPECT_EQ(holders.Started(), 1) << "a starting hold started twice";
+
+    holders.ReplyWith(FakeWineHolders::Reply::Held);
+    EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 5))), std::vector{BlockEventKind::Held});
+    EXPECT_EQ(holders.LongestWait(), std::chrono::milliseconds(0));
+}
+
+// Ending the table or "Сбросить все ошибки" while a hold starts: its program
+// is ended, nothing was held so no release is told, and it is not tried again.
+TEST(StartingHoldTest, ReleaseOrCancelWhileStartingEndsTheProgram) {
+    using End = std::vector<BlockEvent> (BlockFileTable::*)(TDateTime);
+    for (const End end : {&BlockFileTable::ReleaseAll, &BlockFileTable::CancelPending}) {
+        FakeWineHolders holders;
+        BlockFileTable table(holders.Opener());
+        const TDateTime made = At(12, 0, 0);
+        table.Add(kLogA, made);
+        table.Add(kLogB, made);
+        holders.ReplyWith(FakeWineHolders::Reply::Refuses);
+        table.TryNow(2, made);  // told as failed
+        holders.ReplyWith(FakeWineHolders::Reply::Silent);
+        table.Tick(SecondsAfter(made, 1));
+        ASSERT_EQ(table[1].state, BlockState::Starting);
+        ASSERT_EQ(table[2].state, BlockState::Starting);
+        ASSERT_EQ(holders.Running(), 2);
+
+        const auto events = (table.*end)(SecondsAfter(made, 3));
+        ASSERT_EQ(Kinds(events), std::vector{BlockEventKind::FailureCleared});
+        EXPECT_EQ(events[0].index, 2);
+        EXPECT_EQ(holders.Running(), 0);
+        holders.ReplyWith(FakeWineHolders::Reply::Held);
+        EXPECT_TRUE(table.Tick(SecondsAfter(made, 6)).empty());
+        EXPECT_TRUE(table.Tick(SecondsAfter(made, 11)).empty());
+        EXPECT_EQ(holders.Started(), 3) << "started again after the end";
+        EXPECT_EQ(table.HeldCount(), 0);
+        EXPECT_EQ(table[1].state, BlockState::Released);
+        EXPECT_EQ(table[2].state, BlockState::Released);
+    }
+}
+
 // ------------------------------------------------------------- failures
 
 TEST(BlockFileTableTest, MissingLogIsRetriedAtEveryTickAndReportedOnce) {
@@ -224,6 +371,31 @@ TEST(BlockFileTableTest, CancelEmptiesPendingEntriesUnopenedAndLeavesHeldOnesToT
     EXPECT_EQ(opener.OpenHolds(kLogA), 1);
     EXPECT_EQ(Kinds(table.Tick(SecondsAfter(made, 63))), std::vector{BlockEventKind::Released});
     EXPECT_TRUE(table.CancelPending(SecondsAfter(made, 64)).empty());
+}
+
+TEST(BlockFileTableTest, ForgettingTheAccountsCancelsPendingEntriesAndKeepsHeldLogsNamelessly) {
+    FakeOpener opener;
+    opener.FailWith(kLogB, std::make_error_code(std::errc::resource_unavailable_try_again));
+    BlockFileTable table(opener.Opener());
+    const TDateTime made = At(12, 0, 0);
+    table.Add(kLogA, made, 0);
+    table.Add(kLogB, made, 1);
+    table.Tick(SecondsAfter(made, 1));  // A held, B failed
+    ASSERT_EQ(table[1].state, BlockState::Held);
+
+    table.ForgetAccounts(SecondsAfter(made, 2));
+
+    EXPECT_EQ(table[1].state, BlockState::Held);
+    EXPECT_EQ(table[2].state, BlockState::Cancelled);
+    for (int index : {1, 2}) EXPECT_EQ(table[index].accountId, -1) << index;
+    opener.Heal(kLogB);
+    EXPECT_TRUE(table.Tick(SecondsAfter(made, 6)).empty()) << "the old account's entry was served";
+    EXPECT_EQ(opener.OpenHolds(kLogB), 0);
+    EXPECT_EQ(opener.OpenHolds(kLogA), 1) << "the held log let go before its time";
+    const auto released = table.Tick(SecondsAfter(made, 61));
+    ASSERT_EQ(Kinds(released), std::vector{BlockEventKind::Released});
+    EXPECT_EQ(released[0].accountId, -1);
+    EXPECT_EQ(released[0].path, kLogA);
 }
 
 TEST(BlockFileTableTest, ReleaseAllClosesHeldLogsAtOnceAndOpensNothingMore) {

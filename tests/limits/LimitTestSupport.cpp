@@ -1,6 +1,9 @@
 #include "limits/LimitTestSupport.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "limits/LogHold.h"
 
 namespace marlox::testing {
 
@@ -26,7 +29,42 @@ private:
     std::shared_ptr<int> closes_;
 };
 
+class FakeHolderProcess final : public platform::ChildProcess {
+public:
+    explicit FakeHolderProcess(std::shared_ptr<FakeWineHolders::State> state) : state_(std::move(state)) {
+        ++state_->started;
+        ++state_->running;
+    }
+    ~FakeHolderProcess() override { --state_->running; }
+    FakeHolderProcess(const FakeHolderProcess&) = delete;
+    FakeHolderProcess& operator=(const FakeHolderProcess&) = delete;
+
+    OutputLine FirstOutputLine(std::chrono::milliseconds timeout) override {
+        state_->longestWait = std::max(state_->longestWait, timeout);
+        switch (state_->reply) {
+            case FakeWineHolders::Reply::Silent:
+                return {std::nullopt, true};
+            case FakeWineHolders::Reply::Held:
+                return {"held: C:\\users\\anna\\Log.txt for 70 s", false};
+            case FakeWineHolders::Reply::Refuses:
+                return {std::nullopt, false};
+        }
+        return {};
+    }
+
+private:
+    std::shared_ptr<FakeWineHolders::State> state_;
+};
+
 }  // namespace
+
+LogHoldOpener FakeWineHolders::Opener() {
+    return
+        [state = state_](const std::filesystem::path&, std::error_code& error) -> std::unique_ptr<platform::LogHold> {
+            error.clear();
+            return WineLogHoldOf(std::make_unique<FakeHolderProcess>(state));
+        };
+}
 
 const platform::CodePage* Utf8() {
     static const auto page = platform::OpenCodePage("UTF-8");

@@ -1,6 +1,7 @@
 #pragma once
 // Accounts, moments and a lock opener for the limit watch tests.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -57,6 +58,36 @@ private:
     std::shared_ptr<std::map<std::filesystem::path, int>> open_ =
         std::make_shared<std::map<std::filesystem::path, int>>();
     std::shared_ptr<int> closes_ = std::make_shared<int>(0);
+};
+
+// Holds inside a Wine prefix whose Windows program is a stand-in: every
+// holder answers as told, and the starts, the ends and the longest wait for
+// an answer are counted.
+class FakeWineHolders {
+public:
+    enum class Reply {
+        Silent,   // no answer yet
+        Held,     // "held: ..."
+        Refuses,  // ends without a line, as the Windows program does when it cannot hold the log
+    };
+
+    LogHoldOpener Opener();
+    // From now on, for the running holders and those started later.
+    void ReplyWith(Reply reply) { state_->reply = reply; }
+
+    int Started() const { return state_->started; }
+    int Running() const { return state_->running; }
+    std::chrono::milliseconds LongestWait() const { return state_->longestWait; }
+
+    struct State {
+        Reply reply = Reply::Silent;
+        int started = 0;
+        int running = 0;
+        std::chrono::milliseconds longestWait{0};
+    };
+
+private:
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace marlox::testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -189,6 +190,46 @@ TEST_F(LimitWatchTest, AnAlertLocksAndMarksBeforeItsBoxWaitsForTheUser) {
         << "the hold is measured from the check, not from the box's closing";
     EXPECT_DOUBLE_EQ(locks_[1].time, kNoon);
     EXPECT_EQ(iconRefreshes_, 1);
+}
+
+// A log inside a Wine prefix: the hold's Windows program is started before
+// the box and answers while it stands open; the check never waits for it.
+TEST(LimitWatchWineTest, AnAlertStartsTheHoldBeforeItsBoxAndTheTimerConfirmsIt) {
+    AccountTable accounts;
+    accounts.Append("alice", "/prefix/drive_c/Korvex/Accounts/alice/Log.txt");
+    testing::FakeWineHolders holders;
+    BlockFileTable locks(holders.Opener());
+    LimitWatch watch(
+        accounts, locks, [] { return kNoon; }, testing::Utf8());
+    TDayEvents day;
+    day.date = Today();
+    day.countAdd = 1001;
+    accounts[0].Events = {day};
+    accounts[0].DateCount = 0;
+    accounts[0].lastAdd = SecondsAfter(kNoon, -10);
+
+    bool startedBeforeTheBox = false;
+    std::vector<BlockEvent> told;
+    LimitWatchHooks hooks;
+    hooks.options = [] { return LimitCheckOptions{true, true}; };
+    hooks.showWarning = [&](const LimitWarning&) {
+        startedBeforeTheBox = locks.BlockCount() == 1 && locks[1].state == BlockState::Starting &&
+                              holders.Running() == 1 && accounts[0].isError;
+        holders.ReplyWith(testing::FakeWineHolders::Reply::Held);
+    };
+    hooks.lockEvents = [&](const std::vector<BlockEvent>& events) {
+        told.insert(told.end(), events.begin(), events.end());
+    };
+    const LimitCheckResult result = watch.CheckLimit(0, kLimits, hooks);
+
+    EXPECT_EQ(result.decision.verdict, LimitVerdict::Alert);
+    EXPECT_TRUE(startedBeforeTheBox);
+    EXPECT_TRUE(told.empty()) << "the start is no event of its own";
+    EXPECT_EQ(holders.LongestWait(), std::chrono::milliseconds(0)) << "the check waited for Wine";
+    const auto confirmed = locks.Tick(SecondsAfter(kNoon, 5));
+    ASSERT_EQ(confirmed.size(), 1u);
+    EXPECT_EQ(confirmed[0].kind, BlockEventKind::Held);
+    EXPECT_EQ(confirmed[0].accountId, 0);
 }
 
 TEST_F(LimitWatchTest, ALogThatCannotBeHeldIsToldBeforeTheBoxAndLeftToTheTimer) {

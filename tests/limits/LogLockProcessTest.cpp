@@ -1,9 +1,11 @@
 // The log lock against a writer in another process: korvex-sim appends to an
-// account's log the way Korvex PRO does, and a hold taken by the lock table
-// or by `marlox-cli lock` refuses its appends and stops its task.
+// account's log the way Korvex PRO does, and a hold taken by the lock table,
+// by `marlox-cli lock` or by `marlox-cli watch --stop-on-limit` refuses its
+// appends and stops its task.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -150,6 +152,40 @@ TEST(LogLockProcessTest, CommandLineLockStopsTheWritersTaskUntilItLetsGo) {
     lock.Signal(SIGTERM);
     EXPECT_TRUE(lock.WaitForLine("released: " + account.Log().string(), DeadlineIn(kPatience))) << lock.Output();
     EXPECT_EQ(lock.WaitForExit(DeadlineIn(kPatience)), 0) << lock.Output();
+    ExpectRestartedTaskWrites(account, sizeWhileHeld);
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(LogLockProcessTest, WatchStopOnLimitStopsTheWritersTaskUntilTheWatchEnds) {
+    marlox::testing::TempDir temp;
+    SimulatedAccount account(temp.Path());
+    ASSERT_TRUE(account.Running()) << account.Process().Output();
+    // Well over limits of 5 by the watch's first read.
+    ASSERT_TRUE(account.GrowsPast(2000)) << "appends before the watch";
+
+    ChildProcess watch(MARLOX_CLI_PATH,
+                       {"watch", "--appdata", temp.Path().string(), "--limits", "5,5,5", "--stop-on-limit",
+                        "--interval", "1", "--date-format", "dd.MM.yyyy", "--time-separator", ":"});
+    ASSERT_TRUE(watch.WaitForLine(" limit " + account.Name() + " ", DeadlineIn(kPatience))) << watch.Output();
+    ASSERT_TRUE(watch.WaitForLine(" held " + account.Name(), DeadlineIn(kPatience))) << watch.Output();
+    std::uintmax_t sizeWhileHeld = 0;
+    ExpectTaskStoppedByTheHold(account, sizeWhileHeld);
+    // A few more of the watch's cycles over the stopped account.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(SizeOf(account.Log()), sizeWhileHeld) << "the log grew while the watch held it";
+
+    watch.Signal(SIGTERM);
+    EXPECT_EQ(watch.WaitForExit(DeadlineIn(kPatience)), 0) << watch.Output();
+    const std::string told = watch.Output();
+    EXPECT_EQ(CountOf(told, " limit " + account.Name() + " "), 1u) << told;
+    EXPECT_EQ(CountOf(told, " held " + account.Name() + "\n"), 1u) << told;
+    EXPECT_EQ(CountOf(told, " released " + account.Name() + "\n"), 1u) << told;
+    EXPECT_EQ(told.find("open failed"), std::string::npos) << told;
     ExpectRestartedTaskWrites(account, sizeWhileHeld);
 }
 

@@ -1,20 +1,27 @@
 // The hold inside a Wine prefix as a process: a stand-in for `wine` on the
 // PATH answers as the Windows `marlox-cli lock` would, so what Marlox starts,
-// how it reads the answer and how it ends the hold show without Wine itself.
+// how it reads the answer and how it ends the hold show without Wine itself,
+// for the lock table and for `marlox-cli watch`.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "limits/BlockFileTable.h"
 #include "limits/LogHold.h"
+#include "platform/platform.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace marlox {
@@ -57,7 +64,8 @@ protected:
         : prefix_(dir_.Path() / "prefix"),
           log_(dir_.Write("prefix/drive_c/users/anna/AppData/Roaming/Korvex/Accounts/bob/Log.txt", "x")),
           cli_(dir_.Write("lib/marlox-cli.exe", "MZ")),
-          pathValue_((dir_.Path() / "bin").string()),
+          // The stand-in first; the system's folders for what it runs.
+          pathValue_((dir_.Path() / "bin").string() + ":/usr/bin:/bin"),
           path_("PATH", pathValue_),
           cliVariable_("MARLOX_WINE_CLI", cli_.string()) {
         dir_.Write("prefix/system.reg", "WINE REGISTRY Version 2\n");
@@ -101,10 +109,23 @@ TEST_F(WineHoldProcessTest, RunsTheWindowsLockInThePrefixAndEndsItOnRelease) {
 }
 
 TEST_F(WineHoldProcessTest, ARefusalIsALogInUse) {
-    FakeWine("echo 'marlox-cli lock: cannot hold it' >&2\nexit 2");
-    std::error_code error;
-    EXPECT_EQ(OpenLogHoldFor(log_, 70, error), nullptr);
-    EXPECT_EQ(error, std::errc::resource_unavailable_try_again);
+    struct Case {
+        const char* name;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"ends", "echo 'marlox-cli lock: cannot hold it' >&2\nexit 2"},
+        {"says something else", "echo 'cannot hold it'\nexec sleep 30"},
+        // Its output stays open in a program it started: its end tells.
+        {"ends leaving a program behind", "sleep 30 &\necho $! > \"$0.left\"\nexit 2"},
+    };
+    for (const Case& c : cases) {
+        FakeWine(c.answer);
+        std::error_code error;
+        EXPECT_EQ(OpenLogHoldFor(log_, 70, error), nullptr) << c.name;
+        EXPECT_EQ(error, std::errc::resource_unavailable_try_again) << c.name << ": " << error.message();
+    }
+    kill(static_cast<pid_t>(std::stol(Contents(dir_.Path() / "bin" / "wine.left"))), SIGKILL);
 }
 
 TEST_F(WineHoldProcessTest, WhatIsMissingIsTold) {
@@ -131,6 +152,17 @@ TEST_F(WineHoldProcessTest, WhatIsMissingIsTold) {
     }
 }
 
+// Ticks `table` at moments a tenth of a second apart from `from` until an
+// event comes, for up to `patience` seconds of real time: the events.
+std::vector<BlockEvent> TickUntilTold(BlockFileTable& table, TDateTime from, double patience) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience);
+    for (int tick = 0;; ++tick) {
+        auto events = table.Tick(from + tick * 0.1 / kSecondsPerDay);
+        if (!events.empty() || std::chrono::steady_clock::now() > until) return events;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 TEST_F(WineHoldProcessTest, TheLockTableTellsAFailedStartOnceAndHoldsWhenWineIsThere) {
     BlockFileTable table;
     const TDateTime start = 42000.5;
@@ -145,7 +177,7 @@ TEST_F(WineHoldProcessTest, TheLockTableTellsAFailedStartOnceAndHoldsWhenWineIsT
         EXPECT_TRUE(table.Tick(start + 5 / kSecondsPerDay).empty()) << "a failure is told once";
     }
     FakeWine("echo \"held: $3\"\nexec sleep 30");
-    const auto held = table.Tick(start + 10 / kSecondsPerDay);
+    const auto held = TickUntilTold(table, start + 10 / kSecondsPerDay, 10);
     ASSERT_EQ(held.size(), 2u);
     EXPECT_EQ(held[0].kind, BlockEventKind::FailureCleared);
     EXPECT_EQ(held[1].kind, BlockEventKind::Held);
@@ -155,6 +187,82 @@ TEST_F(WineHoldProcessTest, TheLockTableTellsAFailedStartOnceAndHoldsWhenWineIsT
     ASSERT_EQ(released.size(), 1u);
     EXPECT_EQ(released[0].kind, BlockEventKind::Released);
     EXPECT_EQ(kill(holder, 0), -1) << "the holder outlived the release";
+}
+
+// Wine answers only once the test lets it: a tick that waited for the answer
+// would come back with it not confirmed in time, never with the hold starting.
+TEST_F(WineHoldProcessTest, TheLockTableDoesNotWaitForWinesAnswer) {
+    FakeWine("while [ ! -e \"$0.go\" ]; do sleep 0.05; done\necho \"held: $3\"\nexec sleep 30");
+    BlockFileTable table;
+    const TDateTime start = 42000.5;
+    table.Add(log_, start);
+    EXPECT_TRUE(table.TryNow(1, start).empty());
+    EXPECT_TRUE(table.Tick(start + 5 / kSecondsPerDay).empty());
+    EXPECT_EQ(table[1].state, BlockState::Starting);
+
+    dir_.Write("bin/wine.go", "");
+    const auto held = TickUntilTold(table, start + 10 / kSecondsPerDay, 10);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].kind, BlockEventKind::Held);
+    const pid_t holder = FakePid();
+    EXPECT_EQ(table.ReleaseAll(start + 20 / kSecondsPerDay).size(), 1u);
+    EXPECT_EQ(kill(holder, 0), -1) << "the holder outlived the release";
+}
+
+// A Wine that never answers is ended when its time is up, told once, and
+// started again at the next tick.
+TEST_F(WineHoldProcessTest, TheLockTableEndsAWineThatNeverAnswers) {
+    FakeWine("exec sleep 30");
+    BlockFileTable table;
+    const TDateTime start = 42000.5;
+    table.Add(log_, start);
+    EXPECT_TRUE(table.Tick(start).empty());
+    ASSERT_TRUE(TickUntilTold(table, start, 2).empty()) << "told before its time was up";
+    const pid_t first = FakePid();
+    const auto late = table.Tick(start + (kWineAnswerSeconds + 5) / kSecondsPerDay);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].kind, BlockEventKind::OpenFailed);
+    EXPECT_EQ(late[0].error, WineHoldError::NoAnswer);
+    EXPECT_EQ(kill(first, 0), -1) << "a Wine that never answered was left running";
+    EXPECT_EQ(table[1].state, BlockState::Pending);
+    EXPECT_TRUE(table.Tick(start + (kWineAnswerSeconds + 10) / kSecondsPerDay).empty());
+    EXPECT_EQ(table[1].state, BlockState::Starting) << "not started again at the next tick";
+}
+
+// `follows` follow lines stamped with the local time now, so that the limit
+// check finds them current.
+std::string FollowsNow(int follows) {
+    const platform::LocalDateTime now = platform::LocalNow();
+    char header[64], line[64];
+    std::snprintf(header, sizeof header, "------- Запуск от %02d:%02d %02d.%02d.%04d\n", now.hour, now.minute, now.day,
+                  now.month, now.year);
+    std::snprintf(line, sizeof line, "[%02d:%02d:%02d] Подписались на @user\n", now.hour, now.minute, now.second);
+    std::string text = header;
+    for (int i = 0; i < follows; ++i) text += line;
+    return text;
+}
+
+// `marlox-cli watch --stop-on-limit` over accounts inside a prefix holds an
+// account's log the way the window's lock does: inside the prefix.
+TEST_F(WineHoldProcessTest, TheWatchHoldsALogInsideItsPrefix) {
+    FakeWine("echo \"held: $3\"\nexec sleep 30");
+    dir_.Write("prefix/drive_c/users/anna/AppData/Roaming/Korvex/Accounts/bob/Log.txt", FollowsNow(3));
+    marlox::testing::ChildProcess watch(
+        MARLOX_CLI_PATH,
+        {"watch", "--appdata", (prefix_ / "drive_c/users/anna/AppData/Roaming").string(), "--limits", "2,2,2",
+         "--stop-on-limit", "--interval", "1", "--date-format", "dd.MM.yyyy", "--time-separator", ":"});
+    constexpr double kPatience = 60;
+    ASSERT_TRUE(watch.WaitForLine(" held bob", marlox::testing::DeadlineIn(kPatience))) << watch.Output();
+    EXPECT_EQ(Called(),
+              prefix_.string() + "\n" + cli_.string() +
+                  "\nlock\nC:\\users\\anna\\AppData\\Roaming\\Korvex\\Accounts\\bob\\Log.txt\n--seconds\n70\n");
+    const pid_t holder = FakePid();
+    EXPECT_EQ(kill(holder, 0), 0) << "the holder ended while the hold lasts";
+
+    watch.Signal(SIGTERM);
+    EXPECT_EQ(watch.WaitForExit(marlox::testing::DeadlineIn(kPatience)), 0) << watch.Output();
+    EXPECT_NE(watch.Output().find(" released bob\n"), std::string::npos) << watch.Output();
+    EXPECT_EQ(kill(holder, 0), -1) << "the holder outlived the watch";
 }
 
 }  // namespace

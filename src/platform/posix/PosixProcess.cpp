@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <thread>
@@ -23,6 +24,10 @@ namespace {
 // How long an ended hold's program gets to go before it is killed.
 constexpr auto kEndGrace = std::chrono::seconds(2);
 constexpr auto kEndPoll = std::chrono::milliseconds(10);
+// How often a wait for output looks whether the program has ended.
+constexpr auto kExitPoll = std::chrono::milliseconds(50);
+// A first line longer than this is cut there.
+constexpr std::size_t kLongestLine = 4096;
 
 // This program's environment with `changes` put in.
 std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& changes) {
@@ -69,32 +74,59 @@ public:
 
     OutputLine FirstOutputLine(std::chrono::milliseconds timeout) override {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        std::string line;
         for (;;) {
+            if (line_) return {line_, false};
+            if (outputEnded_) return {};
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return {std::nullopt, true};
-            pollfd ready{output_, POLLIN, 0};
-            const int polled = poll(&ready, 1, static_cast<int>(left.count()));
-            if (polled < 0 && errno != EINTR) return {};
-            if (polled <= 0) continue;
-            char ch = 0;
-            const ssize_t got = read(output_, &ch, 1);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return {};
-            if (ch == '\n') {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                return {line, false};
+            if (ReadWhatArrives(std::clamp(left, std::chrono::milliseconds(0), kExitPoll))) continue;
+            // Nothing came: a program that has ended has nothing more to say,
+            // though a program it started may still keep the output open.
+            // What it wrote just before it ended is taken first.
+            if (Reaped()) {
+                if (!ReadWhatArrives(std::chrono::milliseconds(0))) outputEnded_ = true;
+                continue;
             }
-            line += ch;
+            if (left <= kExitPoll) return {std::nullopt, true};
         }
     }
 
 private:
+    // Waits up to `wait` for output and takes what there is; false when
+    // nothing came.
+    bool ReadWhatArrives(std::chrono::milliseconds wait) {
+        pollfd ready{output_, POLLIN, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(wait.count()));
+        if (polled < 0) {
+            if (errno == EINTR) return true;
+            outputEnded_ = true;
+            return true;
+        }
+        if (polled == 0) return false;
+        char buffer[256];
+        const ssize_t got = read(output_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) return true;
+        if (got <= 0) {
+            outputEnded_ = true;
+            return true;
+        }
+        partial_.append(buffer, static_cast<std::size_t>(got));
+        if (const auto end = partial_.find('\n'); end != std::string::npos) {
+            std::string line = partial_.substr(0, end);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            line_ = std::move(line);
+        } else if (partial_.size() > kLongestLine) {
+            line_ = partial_;  // no answer of ours; the caller is not kept reading
+        }
+        return true;
+    }
+
     bool Reaped() {
+        if (reaped_) return true;
         int status = 0;
         const pid_t done = waitpid(pid_, &status, WNOHANG);
-        return done == pid_ || (done < 0 && errno == ECHILD);
+        reaped_ = done == pid_ || (done < 0 && errno == ECHILD);
+        return reaped_;
     }
 
     void End() {
@@ -113,6 +145,10 @@ private:
 
     pid_t pid_;
     int output_;
+    bool reaped_ = false;
+    bool outputEnded_ = false;
+    std::string partial_;
+    std::optional<std::string> line_;
 };
 
 }  // namespace
