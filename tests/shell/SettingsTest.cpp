@@ -236,14 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
                       HandWrittenCase{"AutoZero", "View", "AutoRefresh", "0", nullptr, kAuto, 0, 0},
                       HandWrittenCase{"AutoWord", "View", "AutoRefresh", "no", nullptr, kAuto, 1, 1},
                       HandWrittenCase{"LiveZero", "View", "LiveUpdate", "0", nullptr, kLive, 0, 0},
-                      HandWrittenCase{"LiveWord", "View", "LiveUpdate", "off", nullptr, kLive, 1, 1}),
+                      HandWrittenCase{"LiveWord", "View", "LiveUpdate", "off", nullptr, kLive, 1, 1},
                       HandWrittenCase{"HourHex", "Limits", "HourAdd", "0x1E", kHourAdd, nullptr, 30, 30},
                       HandWrittenCase{"HourNegative", "Limits", "HourAdd", "-5", kHourAdd, nullptr, -5, 0},
                       HandWrittenCase{"HourWord", "Limits", "HourAdd", "none", kHourAdd, nullptr, 0, 0},
                       HandWrittenCase{"ChartOn", "View", "Chart", "1", nullptr, kChart, 1, 1},
                       HandWrittenCase{"ChartWord", "View", "Chart", "yes", nullptr, kChart, 0, 0}),
-    [](const auto& testCase) {
-    return testCase.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(SettingsTest, CountWithAMissingFavoriteReadsItAsNone) {
     TempDir dir;
