@@ -124,9 +124,17 @@ constexpr int SecondsOfClockKey(ClockKey key) {
     return field(48) * 3600 + field(24) * 60 + field(0);
 }
 
+// The hour (0 to 23) of a clock text's key: its first two digits.
+constexpr int HourOfClockKey(ClockKey key) {
+    return static_cast<int>(key >> 56) * 10 + static_cast<int>((key >> 48) & 0xFF) - '0' * 11;
+}
+
 static_assert(ClockTextSeconds(u"23:59:59", u':') == 86399);
 static_assert(ClockKeyOfSeconds(9 * 3600 + 15 * 60 + 2, ':') == 0x30393A31353A3032ull);  // "09:15:02"
 static_assert(SecondsOfClockKey(ClockKeyOfSeconds(86399, '.')) == 86399);
+static_assert(HourOfClockKey(ClockKeyOfSeconds(86399, '.')) == 23);
+static_assert(HourOfClockKey(ClockKeyOfSeconds(10 * 3600 - 1, ':')) == 9);
+static_assert(HourOfClockKey(ClockKeyOfSeconds(0, ':')) == 0);
 static_assert(ClockTextSeconds(u"24:00:00", u':') == kNoTimeOfDay);
 static_assert(ClockTextSeconds(u"9:00:00 ", u':') == kNotClockText);
 static_assert(ClockTextSeconds(u"09.15.02", u'.') == 9 * 3600 + 15 * 60 + 2);

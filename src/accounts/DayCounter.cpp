@@ -1,6 +1,8 @@
 #include "accounts/DayCounter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace marlox {
 
@@ -73,7 +75,23 @@ std::optional<TDateTime> DayCounter::HeaderDate(const ShortText& text) {
 void DayCounter::Close() {
     TDayEvents& day = days_.back();
     day.time = FromSeconds(SecondsOfClockKey(time_));
-    for (const ActionKindInfo& kind : kActionKinds) day.*kind.dayCount = counts_[IndexOf(kind.kind)];
+    for (const ActionKindInfo& kind : kActionKinds) {
+        // Each hour stops at the largest count, so the sum reaches it exactly
+        // when the day's actions do.
+        std::int64_t sum = 0;
+        for (const auto& hour : hourCounts_) sum += hour[IndexOf(kind.kind)];
+        day.*kind.dayCount =
+            static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+    }
+}
+
+HourCounts DayCounter::CurrentDayHours() const {
+    HourCounts hours;
+    for (int hour = 0; hour < kHoursPerDay; ++hour) {
+        for (const ActionKindInfo& kind : kActionKinds)
+            hours.Set(hour, kind.kind, hourCounts_[static_cast<std::size_t>(hour)][IndexOf(kind.kind)]);
+    }
+    return hours;
 }
 
 TDateTime DayCounter::LastMoment(ActionKind kind) const {
@@ -101,7 +119,7 @@ void DayCounter::OpenDay(std::int64_t lineIndex, std::uint64_t offset, TDateTime
     days_.push_back(day);
     date_ = date;
     time_ = ClockKeyOfSeconds(0, timeSeparator_);
-    counts_ = {};
+    hourCounts_ = {};
     previousOffset_ = currentOffset_;
     currentOffset_ = offset;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The day counting of one pass of a read, on its own copy of the records
 // from the resume record on: a new record at each header with another date
-// and whenever the clock goes back, and per record the actions of each kind.
+// and whenever the clock goes back, and per record the actions of each kind;
+// for the current record also per hour of its bracketed times.
 
 #include <array>
 #include <bit>
@@ -13,6 +14,7 @@
 #include "accounts/ActionKinds.h"
 #include "accounts/ClockText.h"
 #include "accounts/DateText.h"
+#include "accounts/HourCounts.h"
 #include "accounts/LineScanner.h"
 #include "accounts/TDateTime.h"
 
@@ -46,6 +48,10 @@ public:
     // Puts the current day's time and counts into its record; call once the
     // scan is done.
     void Close();
+    // The current day's actions per hour: an action counts in the hour of the
+    // latest bracketed time before it (midnight when none since the day
+    // opened), so the hours sum to the day's counts.
+    HourCounts CurrentDayHours() const;
 
     const std::vector<TDayEvents>& Days() const { return days_; }
     std::vector<TDayEvents>& Days() { return days_; }
@@ -91,7 +97,7 @@ private:
         CountWord(static_cast<std::size_t>(std::countr_zero(words)) - 1);
     }
     void CountWord(std::size_t kind) {
-        CountUp(counts_[kind]);
+        CountUp(hourCounts_[static_cast<std::size_t>(HourOfClockKey(time_))][kind]);
         last_[kind].date = date_;
         last_[kind].time = time_;
     }
@@ -112,11 +118,13 @@ private:
     std::uint64_t currentOffset_;
     std::uint64_t previousOffset_ = 0;
     // The current day: its date, its latest bracketed time (the resume record
-    // starts at midnight) and its counts by ActionKind, which go into its
-    // record when the day closes.
+    // starts at midnight; every key the scanner or OpenDay gives names a time
+    // of day, so its hour is 0 to 23) and its counts by hour and ActionKind.
+    // The day's counts, their sums, go into its record when the day closes:
+    // an action costs one count, not two.
     TDateTime date_;
     ClockKey time_;
-    std::array<std::int32_t, kActionKindCount> counts_{};
+    std::array<std::array<std::int32_t, kActionKindCount>, kHoursPerDay> hourCounts_{};
     // The last header date text parsed, and what it gave: a task starts
     // often on the same day.
     ShortText headerDateText_;

@@ -183,6 +183,9 @@ void Commit(TAccounts& account, DayCounter& counter, int resumeIndex, bool fresh
     account.Events = MergeDays(account, counter, resumeIndex, fresh);
     account.DateCount = static_cast<std::int32_t>(account.Events.size()) - 1;
     for (const ActionKindInfo& kind : kActionKinds) account.*kind.lastMoment = counter.LastMoment(kind.kind);
+    // The pass began at the first line of the day it resumed, so the last
+    // day's hours are counted whole, however many reads came before.
+    account.lastDayHours = counter.CurrentDayHours();
     account.resume.head = std::move(head);
     SetResumePoint(account, counter, pass);
     account.LastUpdateLog = now;

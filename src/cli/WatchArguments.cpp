@@ -37,6 +37,18 @@ std::optional<DailyLimits> ParseLimits(const std::string& text) {
     return limits;
 }
 
+std::optional<HourlyLimits> ParseHourLimits(const std::string& text) {
+    const std::vector<std::string> fields = SplitAtCommas(text);
+    if (fields.size() != kActionKindCount) return std::nullopt;
+    HourlyLimits limits;
+    for (const ActionKindInfo& kind : kActionKinds) {
+        const std::optional<int> value = ParseNumber<int>(fields[IndexOf(kind.kind)]);
+        if (!value || *value < kHourlyLimitOff) return std::nullopt;
+        limits.*kHourlyLimitFields[IndexOf(kind.kind)] = *value;
+    }
+    return limits;
+}
+
 bool IsHostAndPort(const std::string& text) {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
@@ -56,6 +68,13 @@ OptionParser WatchParser(WatchArguments& into) {
                    into.limits = ParseLimits(value);
                    if (!into.limits)
                        throw OptionError("--limits needs three whole numbers from 1, as 1000,1000,1000: " + value);
+               }),
+        Valued("--hour-limits", "FOLLOWS,UNFOLLOWS,LIKES",
+               "limits per clock hour of today, 0 for none, in place of those of the settings file (default: none)",
+               [&into](const std::string& value) {
+                   into.hourLimits = ParseHourLimits(value);
+                   if (!into.hourLimits)
+                       throw OptionError("--hour-limits needs three whole numbers from 0, as 30,0,60: " + value);
                }),
         Flag("--stop-on-limit", "hold the log of an account that goes over a limit for a minute, as the window does",
              [&into] { into.stopOnLimit = true; }),
@@ -81,13 +100,26 @@ std::filesystem::path DefaultSettingsFile(const std::optional<std::string>& appD
     return folder / "Marlox" / std::string(kSettingsFileName);
 }
 
-DailyLimits ResolveLimits(const WatchArguments& arguments) {
-    if (arguments.limits) return *arguments.limits;
+namespace {
+
+// The window's settings as its controls show them; a missing or unreadable
+// file gives the defaults.
+Settings SettingsOfTheWindow(const WatchArguments& arguments) {
     const std::filesystem::path file = arguments.settingsFile ? platform::PathFromUtf8(*arguments.settingsFile)
                                                               : DefaultSettingsFile(arguments.appData);
-    // A missing or unreadable file gives the defaults.
-    const Settings settings = file.empty() ? Settings::Defaults() : ShownInControls(LoadSettings(file));
-    return static_cast<const DailyLimits&>(settings);
+    return file.empty() ? Settings::Defaults() : ShownInControls(LoadSettings(file));
+}
+
+}  // namespace
+
+DailyLimits ResolveLimits(const WatchArguments& arguments) {
+    if (arguments.limits) return *arguments.limits;
+    return static_cast<const DailyLimits&>(SettingsOfTheWindow(arguments));
+}
+
+HourlyLimits ResolveHourLimits(const WatchArguments& arguments) {
+    if (arguments.hourLimits) return *arguments.hourLimits;
+    return static_cast<const HourlyLimits&>(SettingsOfTheWindow(arguments));
 }
 
 }  // namespace marlox::cli

@@ -25,7 +25,8 @@ constexpr std::string_view kAbout =
     "check over every account. Prints one line per event: \"<time> limit <account> follows=N unfollows=N likes=N\" "
     "on an alert; \"held\", \"released\", \"open failed\" for a log's hold (--stop-on-limit); \"unreadable\" and "
     "\"readable\" when a log's reads start or stop failing. The limits come from --limits, else the window's "
-    "settings file, else the defaults (1000 each). Every held log is let go before the watch exits.";
+    "settings file, else the defaults (1000 each); the hourly limits from --hour-limits, else the settings file, "
+    "else none. Every held log is let go before the watch exits.";
 // How often the wait between turns asks whether to end.
 constexpr auto kWaitSlice = std::chrono::milliseconds(100);
 
@@ -93,6 +94,7 @@ int RunWatchCommandUntil(Arguments args, std::ostream& out, std::ostream& err,
     watch::WatchConfig config;
     config.accountsDir = accountsDir.dir;
     config.limits = ResolveLimits(arguments);
+    config.hourLimits = ResolveHourLimits(arguments);
     config.stopOnLimit = arguments.stopOnLimit;
     config.format = *resolved.format;
     watch::AccountWatch accounts(std::move(config));

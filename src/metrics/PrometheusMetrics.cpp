@@ -38,6 +38,7 @@ struct Families {
     explicit Families(prometheus::Registry& registry);
 
     Family<Gauge>& actionsToday;
+    Family<Gauge>& actionsThisHour;
     Family<Counter>& actionsTotal;
     Family<Gauge>& lastAction;
     Family<Gauge>& limit;
@@ -54,6 +55,10 @@ Families::Families(prometheus::Registry& registry)
                        .Name("marlox_actions_today")
                        .Help("Actions of the account's day record dated today")
                        .Register(registry)),
+      actionsThisHour(prometheus::BuildGauge()
+                          .Name("marlox_actions_this_hour")
+                          .Help("Actions of the account's day record dated today in the current clock hour")
+                          .Register(registry)),
       actionsTotal(prometheus::BuildCounter()
                        .Name("marlox_actions_total")
                        .Help("Actions counted in the account's log since the watch began reading it")
@@ -88,6 +93,7 @@ Families::Families(prometheus::Registry& registry)
 // The series of one account, made when the account first shows up.
 struct AccountSeries {
     std::vector<Gauge*> today;
+    std::vector<Gauge*> thisHour;
     std::vector<Counter*> total;
     std::vector<Gauge*> lastAction;  // null while the kind has no action
     Gauge* overLimit = nullptr;
@@ -128,6 +134,7 @@ private:
             prometheus::Labels kindLabels = labels;
             kindLabels.emplace("kind", std::string(kind));
             series.today.push_back(&families_.actionsToday.Add(kindLabels));
+            series.thisHour.push_back(&families_.actionsThisHour.Add(kindLabels));
             series.total.push_back(&families_.actionsTotal.Add(kindLabels));
         }
         series.lastAction.assign(kKindLabels.size(), nullptr);
@@ -142,6 +149,7 @@ private:
         AccountSeries& series = SeriesOf(index, figures.account);
         for (std::size_t k = 0; k < kKindLabels.size(); ++k) {
             series.today[k]->Set(static_cast<double>(figures.today[k]));
+            series.thisHour[k]->Set(static_cast<double>(figures.thisHour[k]));
             const double total = static_cast<double>(figures.total[k]);
             if (total > series.totalShown[k]) series.total[k]->Increment(total - series.totalShown[k]);
             series.totalShown[k] = std::max(series.totalShown[k], total);

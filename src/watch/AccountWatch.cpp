@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "accounts/Discovery.h"
+#include "accounts/HourCounts.h"
 #include "watch/UnixTime.h"
 
 namespace marlox::watch {
@@ -114,7 +115,7 @@ void AccountWatch::NoteReadHealth(int id, ReadHealth health, const std::string& 
 void AccountWatch::CheckAccount(int id, CycleReport& report) {
     LimitWatchHooks hooks;
     hooks.options = [this] { return LimitCheckOptions{.showMessage = false, .stopTask = config_.stopOnLimit}; };
-    const LimitCheckResult result = limitWatch_.CheckLimit(id, config_.limits, hooks);
+    const LimitCheckResult result = limitWatch_.CheckLimit(id, config_.limits, hooks, config_.hourLimits);
     if (result.decision.verdict != LimitVerdict::Alert) return;
     const TAccounts& account = accounts_[id];
     WatchEvent alert;
@@ -166,6 +167,7 @@ AccountFigures AccountWatch::FiguresOf(int id, TDateTime now, const std::vector<
     for (const ActionKindInfo& kind : kActionKinds) {
         const std::size_t k = IndexOf(kind.kind);
         figures.today[k] = IsToday(last, now) ? last.*kind.dayCount : 0;
+        figures.thisHour[k] = IsToday(last, now) ? account.lastDayHours.Of(HourOf(now), kind.kind) : 0;
         figures.total[k] = watched.totals.Totals()[k];
         // The time zone is looked up once per moment, not once per cycle.
         const TDateTime moment = account.*kind.lastMoment;

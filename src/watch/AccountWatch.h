@@ -21,6 +21,7 @@
 #include "accounts/AccountTable.h"
 #include "accounts/DailyLimits.h"
 #include "accounts/DateText.h"
+#include "accounts/HourlyLimits.h"
 #include "accounts/LogReader.h"
 #include "accounts/TDateTime.h"
 #include "limits/BlockFileTable.h"
@@ -39,6 +40,7 @@ using LogOpener =
 struct WatchConfig {
     std::filesystem::path accountsDir;
     DailyLimits limits;
+    HourlyLimits hourLimits;   // none unless given
     bool stopOnLimit = false;  // hold the log of an account that goes over a limit
     DateFormat format = DateFormat(platform::RegionalFormat{});
     const platform::CodePage* codePage = nullptr;  // the system's when null

@@ -21,6 +21,8 @@ struct AccountFigures {
     std::string account;  // the account's folder name, UTF-8
     // The counts of the day record dated today; 0 when there is none.
     std::array<std::int64_t, kActionKindCount> today{};
+    // The counts of that record in the current clock hour; 0 when there is none.
+    std::array<std::int64_t, kActionKindCount> thisHour{};
     // Never falls (ActionTotals).
     std::array<std::uint64_t, kActionKindCount> total{};
     // Unix time of the latest action of each kind; none when there is none.

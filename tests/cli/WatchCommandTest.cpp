@@ -109,6 +109,46 @@ INSTANTIATE_TEST_SUITE_P(Sources, WatchLimitsTest,
                                            LimitsCase{"Option", 0, 0, "2,5,5", true}),
                          testing::CaseName<LimitsCase>);
 
+// The hourly limits: the three follows stand in the current hour.
+struct HourLimitsCase {
+    const char* name;
+    int fileHourFollows;     // -1: no settings file where the window keeps it
+    const char* hourLimits;  // nullptr: no --hour-limits
+    bool alert;
+};
+
+void PrintTo(const HourLimitsCase& c, std::ostream* os) { *os << c.name; }
+
+class WatchHourLimitsTest : public WatchCommandTest, public ::testing::WithParamInterface<HourLimitsCase> {};
+
+TEST_P(WatchHourLimitsTest, ComeFromTheOptionElseTheSettingsFileElseNone) {
+    const HourLimitsCase& c = GetParam();
+    std::vector<std::string> args{"--appdata", AppData(), "--limits", "1000,1000,1000"};
+    if (c.fileHourFollows >= 0) {
+        Settings settings = Settings::Defaults();
+        settings.hourFollows = c.fileHourFollows;
+        const fs::path file = dir_.Path() / "Marlox" / "settings.ini";
+        fs::create_directories(file.parent_path());
+        SaveSettings(settings, file);
+    }
+    if (c.hourLimits) args.insert(args.end(), {"--hour-limits", c.hourLimits});
+
+    const CommandRun run = RunWatch(args);
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    const std::string alert = " limit busy follows=3 unfollows=0 likes=0\n";
+    EXPECT_EQ(run.out.find(alert) != std::string::npos, c.alert) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, WatchHourLimitsTest,
+                         ::testing::Values(HourLimitsCase{"NoneAnywhere", -1, nullptr, false},
+                                           HourLimitsCase{"OptionUnderTheCount", -1, "2,0,0", true},
+                                           HourLimitsCase{"OptionAtTheCount", -1, "3,0,0", false},
+                                           HourLimitsCase{"OtherKindsOnly", -1, "0,1,1", false},
+                                           HourLimitsCase{"WindowsSettingsFile", 2, nullptr, true},
+                                           HourLimitsCase{"SettingsFileWithoutThem", 0, nullptr, false},
+                                           HourLimitsCase{"OptionOverFile", 2, "0,0,0", false}),
+                         testing::CaseName<HourLimitsCase>);
+
 // ------------------------------------------------------------- holds
 
 TEST_F(WatchCommandTest, StopOnLimitHoldsTheLogAndLetsItGoWhenTheWatchEnds) {
@@ -156,6 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"IntervalZero", {"--interval", "0"}, kExitUsageOrFile, "--interval must be"},
         FaultCase{"TwoLimits", {"--limits", "5,5"}, kExitUsageOrFile, "--limits needs three whole numbers"},
         FaultCase{"LimitZero", {"--limits", "5,0,5"}, kExitUsageOrFile, "--limits needs three whole numbers"},
+        FaultCase{"TwoHourLimits", {"--hour-limits", "5,5"}, kExitUsageOrFile, "--hour-limits needs three whole"},
+        FaultCase{
+            "HourLimitBelowZero", {"--hour-limits", "5,-1,5"}, kExitUsageOrFile, "--hour-limits needs three whole"},
         FaultCase{"NoPort", {"--metrics", "127.0.0.1"}, kExitUsageOrFile, "--metrics needs HOST:PORT"},
         FaultCase{"PortZero", {"--metrics", "127.0.0.1:0"}, kExitUsageOrFile, "--metrics needs HOST:PORT"},
         FaultCase{"NoHost", {"--metrics", ":9464"}, kExitUsageOrFile, "--metrics needs HOST:PORT"},

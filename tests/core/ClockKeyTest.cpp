@@ -28,6 +28,7 @@ TEST(ClockKeyTest, TimeOfDayKeyAgreesWithThePlainReading) {
                 if (key == 0) continue;
                 ++times;
                 EXPECT_EQ(SecondsOfClockKey(key), seconds) << text;
+                EXPECT_EQ(HourOfClockKey(key), h) << text;
                 EXPECT_EQ(key, ClockKeyOfSeconds(seconds, ':')) << text;
             }
         }

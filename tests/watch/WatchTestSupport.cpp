@@ -39,10 +39,12 @@ void WatchBench::AppendLog(const std::string& account, const std::string& text) 
     dir_.Append(std::filesystem::path("Korvex") / "Accounts" / account / "Log.txt", text);
 }
 
-std::unique_ptr<watch::AccountWatch> WatchBench::MakeWatch(bool stopOnLimit, DailyLimits limits) {
+std::unique_ptr<watch::AccountWatch> WatchBench::MakeWatch(bool stopOnLimit, DailyLimits limits,
+                                                           HourlyLimits hourLimits) {
     watch::WatchConfig config;
     config.accountsDir = AccountsDir();
     config.limits = limits;
+    config.hourLimits = hourLimits;
     config.stopOnLimit = stopOnLimit;
     config.format = DateFormat(platform::RegionalFormat{"dd.MM.yyyy", ':'});
     config.codePage = Utf8();

@@ -37,8 +37,10 @@ public:
     void WriteLog(const std::string& account, const std::string& text) const;
     void AppendLog(const std::string& account, const std::string& text) const;
 
-    // The watch over the folder; limits of 2 each unless said otherwise.
-    std::unique_ptr<watch::AccountWatch> MakeWatch(bool stopOnLimit, DailyLimits limits = {2, 2, 2});
+    // The watch over the folder; limits of 2 each and no hourly ones unless
+    // said otherwise.
+    std::unique_ptr<watch::AccountWatch> MakeWatch(bool stopOnLimit, DailyLimits limits = {2, 2, 2},
+                                                   HourlyLimits hourLimits = {});
 
     void SetTime(int hour, int minute, int second) { now_ = At(hour, minute, second); }
     void Advance(double seconds) { now_ = SecondsAfter(now_, seconds); }
