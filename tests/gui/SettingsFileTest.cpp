@@ -83,9 +83,13 @@ private slots:
         QVERIFY2(LoadSettings(appData.SettingsFile()) == expected, written.c_str());
         for (const char* line :
              {"Add=16", "Del=1000", "Like=1", "ShowMsg=0", "Stop=1", "NotEmptyDay=0", "AutoRefresh=1",
-              "AutoRefreshMin=1", "LiveUpdate=1", "favorite1=bob", "favorite2=Ёжик", "Count=2", "favorite4=carol"}) {
+              "AutoRefreshMin=1", "favorite1=bob", "favorite2=Ёжик", "Count=2", "favorite4=carol"}) {
             QVERIFY2(written.find(line) != std::string::npos, line);
         }
+        // Keys added later stay out of a file that never held them while they
+        // keep their defaults: the file reads as before to anything else.
+        for (const char* key : {"LiveUpdate=", "HourAdd=", "Chart=", "Folder="})
+            QVERIFY2(written.find(key) == std::string::npos, key);
     }
 
     void firstRunWritesTheDefaults() {
