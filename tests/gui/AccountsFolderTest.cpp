@@ -67,9 +67,10 @@ private slots:
         QCOMPARE(item->text(), QStringLiteral("Папка аккаунтов..."));
         const QList<QAction*> fileItems = Find<QMenu>(window.main.get(), "mFile")->actions();
         const qsizetype at = fileItems.indexOf(item);
+        // Right under N4; "Лимиты в час..." may follow it before N8.
         QVERIFY(at > 0);
         QCOMPARE(fileItems[at - 1], Find<QAction>(window.main.get(), "N4"));
-        QCOMPARE(fileItems[at + 1], Find<QAction>(window.main.get(), "N8"));
+        QVERIFY(at < fileItems.indexOf(Find<QAction>(window.main.get(), "N8")));
     }
 
     void aPickedFolderIsShownKeptAndLeftForTheDefault() {

@@ -54,8 +54,8 @@ private slots:
         QCOMPARE(item->text(), QStringLiteral("Лимиты в час..."));
         const QList<QAction*> file = Find<QMenu>(window.main.get(), "mFile")->actions();
         const qsizetype at = file.indexOf(item);
-        QCOMPARE(at, 1);
-        QCOMPARE(file[at - 1], Find<QAction>(window.main.get(), "N4"));
+        // Between N4 and N8, the last item above the separator.
+        QVERIFY(file.indexOf(Find<QAction>(window.main.get(), "N4")) < at);
         QCOMPARE(file[at + 1], Find<QAction>(window.main.get(), "N8"));
         auto* dialog = Find<TfHourLimits>(window.main.get(), "TfHourLimits");
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Лимиты в час"));
