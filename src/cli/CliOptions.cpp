@@ -47,7 +47,8 @@ Option PeriodOption(std::string name, std::string help, TDateTime& into) {
 
 Option AppDataOption(std::optional<std::string>& into) {
     return Valued("--appdata", "DIR",
-                  "folder to look for Korvex/Accounts in (default: the user's application-data folder)",
+                  "folder to look for Korvex/Accounts in (default: the folder picked in Marlox, else the "
+                  "user's application-data folder, else a Wine prefix's)",
                   StoreText(into, "--appdata needs a folder"));
 }
 
