@@ -47,7 +47,11 @@ PeriodChart::PeriodChart(QBoxLayout* gridLayout, QWidget* window)
       toggle_(new QAction(QStringLiteral("График"), window)),
       popup_(new QMenu(window)) {
     view_->setObjectName(QStringLiteral("chartPeriod"));
+    // The view lets go of the blank chart it made for itself without
+    // deleting it.
+    QChart* blank = view_->chart();
     view_->setChart(chart_);
+    delete blank;
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setMinimumHeight(kMinimumHeight);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);

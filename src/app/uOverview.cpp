@@ -94,6 +94,12 @@ void TfOverview::setUpRows() {
     connect(header, &QHeaderView::geometriesChanged, this, [this] { copyColumnWidths(); });
 }
 
+TfOverview::~TfOverview() {
+    // Hiding the children while the window goes resizes the header, whose
+    // signals must not reach a window that is no longer one.
+    gridOverview_->horizontalHeader()->disconnect(this);
+}
+
 void TfOverview::setUpTotals() {
     SetUpGridView(gridOverviewFooter_);
     gridOverviewFooter_->setSelectionMode(QAbstractItemView::NoSelection);

@@ -21,6 +21,7 @@ public:
 
     // `rows` and `totals` must outlive the window.
     TfOverview(OverviewSortFilter* rows, QAbstractItemModel* totals, QWidget* parent = nullptr);
+    ~TfOverview() override;
 
     void setStatusText(const QString& text);
 
