@@ -88,12 +88,17 @@ protected:
             GTEST_FAIL() << "needs WINEPREFIX, KORVEX_SIM_EXE, MARLOX_WINE_CLI and wine on the PATH";
         const std::string user = PrefixUser(prefix_);
         ASSERT_FALSE(user.empty()) << "no user folder in " << prefix_;
-        sim_.emplace(
-            wine_, std::vector<std::string>{simExe.string(), "--appdata", "C:\\users\\" + user + "\\AppData\\Roaming",
-                                            "--accounts", "1", "--history-days", "0", "--rate", "20", "--restart-after",
-                                            "0.5", "--seed", "5", "--replace"});
+        // A folder of the test's own: the stage's earlier steps leave other
+        // accounts in the prefix's usual one.
+        const auto appData = prefix_ / "drive_c" / "users" / user / "marlox-wine-hold-test";
+        std::error_code ignored;
+        std::filesystem::remove_all(appData, ignored);
+        sim_.emplace(wine_, std::vector<std::string>{simExe.string(), "--appdata",
+                                                     "C:\\users\\" + user + "\\marlox-wine-hold-test", "--accounts",
+                                                     "1", "--history-days", "0", "--rate", "20", "--restart-after",
+                                                     "0.5", "--seed", "5", "--replace"});
         ASSERT_TRUE(sim_->WaitForLine("live:", DeadlineIn(kPatience))) << sim_->Output();
-        const auto accounts = prefix_ / "drive_c" / "users" / user / "AppData" / "Roaming" / "Korvex" / "Accounts";
+        const auto accounts = appData / "Korvex" / "Accounts";
         for (const auto& name : platform::ListSubdirectoryNames(accounts)) {
             name_ = name.string();
             log_ = accounts / name / "Log.txt";
