@@ -11,26 +11,12 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "BenchAccounts.h"
 #include "app/PeriodChart.h"
 #include "view/ChartData.h"
 #include "view/EventTable.h"
 
 namespace {
-
-marlox::TAccounts AccountOfFullDays() {
-    marlox::TAccounts account;
-    const marlox::TDateTime first = marlox::EncodeDate(2011, 1, 1);
-    for (int i = 0; i < marlox::kMaxDays; ++i) {
-        marlox::TDayEvents day;
-        day.date = first + i;
-        day.countAdd = 100 + i % 900;
-        day.countDel = i % 7 == 0 ? 0 : 50 + i % 400;
-        day.countLike = i % 5 == 0 ? 0 : 300 + i % 700;
-        account.Events.push_back(day);
-    }
-    account.DateCount = marlox::kMaxDays - 1;
-    return account;
-}
 
 // The chart in a window of the main window's grid size, shown.
 struct ChartWindow {
@@ -47,7 +33,7 @@ struct ChartWindow {
 };
 
 void BM_Chart2000Days(benchmark::State& state) {
-    const marlox::TAccounts account = AccountOfFullDays();
+    const marlox::TAccounts account = marlox::bench::AccountOfFullDays();
     const marlox::DateFormat format(marlox::platform::RegionalFormat{"dd.MM.yyyy", ':'});
     const marlox::Period period{account.Events.front().date, account.Events.back().date};
     const marlox::EventTable table = marlox::BuildEventTable(account, {period, true}, format);
@@ -69,7 +55,7 @@ BENCHMARK(BM_Chart2000Days)->Unit(benchmark::kMillisecond)->MinTime(2.0)->ArgNam
 
 // The same chart redrawn only for a changed limit field.
 void BM_ChartLimitChange2000Days(benchmark::State& state) {
-    const marlox::TAccounts account = AccountOfFullDays();
+    const marlox::TAccounts account = marlox::bench::AccountOfFullDays();
     const marlox::DateFormat format(marlox::platform::RegionalFormat{"dd.MM.yyyy", ':'});
     const marlox::Period period{account.Events.front().date, account.Events.back().date};
     const marlox::EventTable table = marlox::BuildEventTable(account, {period, true}, format);
