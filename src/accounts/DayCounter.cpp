@@ -24,6 +24,11 @@ int TimeSeconds(const ShortText& text, const DateFormat& format) {
     return static_cast<int>(std::llround(*parsed * kSecondsPerDay));
 }
 
+// A count as a record holds it: one past the largest stays at the largest.
+std::int32_t ClampedCount(std::int64_t count) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
+}
+
 }  // namespace
 
 DayCounter::DayCounter(const DateFormat& format, const DayCounterStart& start)
@@ -75,21 +80,18 @@ std::optional<TDateTime> DayCounter::HeaderDate(const ShortText& text) {
 void DayCounter::Close() {
     TDayEvents& day = days_.back();
     day.time = FromSeconds(SecondsOfClockKey(time_));
-    for (const ActionKindInfo& kind : kActionKinds) {
-        // Each hour stops at the largest count, so the sum reaches it exactly
-        // when the day's actions do.
-        std::int64_t sum = 0;
-        for (const auto& hour : hourCounts_) sum += hour[IndexOf(kind.kind)];
-        day.*kind.dayCount =
-            static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+    std::array<std::int64_t, kActionKindCount> sums{};
+    for (const auto& hour : hourCounts_) {
+        for (std::size_t kind = 0; kind < kActionKindCount; ++kind) sums[kind] += hour[kind];
     }
+    for (const ActionKindInfo& kind : kActionKinds) day.*kind.dayCount = ClampedCount(sums[IndexOf(kind.kind)]);
 }
 
 HourCounts DayCounter::CurrentDayHours() const {
     HourCounts hours;
     for (int hour = 0; hour < kHoursPerDay; ++hour) {
         for (const ActionKindInfo& kind : kActionKinds)
-            hours.Set(hour, kind.kind, hourCounts_[static_cast<std::size_t>(hour)][IndexOf(kind.kind)]);
+            hours.Set(hour, kind.kind, ClampedCount(hourCounts_[static_cast<std::size_t>(hour)][IndexOf(kind.kind)]));
     }
     return hours;
 }

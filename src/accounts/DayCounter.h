@@ -97,7 +97,7 @@ private:
         CountWord(static_cast<std::size_t>(std::countr_zero(words)) - 1);
     }
     void CountWord(std::size_t kind) {
-        CountUp(hourCounts_[static_cast<std::size_t>(HourOfClockKey(time_))][kind]);
+        ++hourCounts_[static_cast<std::size_t>(HourOfClockKey(time_))][kind];
         last_[kind].date = date_;
         last_[kind].time = time_;
     }
@@ -124,7 +124,8 @@ private:
     // an action costs one count, not two.
     TDateTime date_;
     ClockKey time_;
-    std::array<std::array<std::int32_t, kActionKindCount>, kHoursPerDay> hourCounts_{};
+    // 64 bits, so no count of a log that fits on a disk reaches the largest.
+    std::array<std::array<std::int64_t, kActionKindCount>, kHoursPerDay> hourCounts_{};
     // The last header date text parsed, and what it gave: a task starts
     // often on the same day.
     ShortText headerDateText_;

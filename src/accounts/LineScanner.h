@@ -200,18 +200,8 @@ inline unsigned WordStartingAt(const unsigned char* q, const unsigned char* end)
     return 0;
 }
 
-inline int LowestBit(std::uint64_t mask) {
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctzll(mask);
-#else
-    int i = 0;
-    while (!(mask & 1u)) {
-        mask >>= 1;
-        ++i;
-    }
-    return i;
-#endif
-}
+// `mask` is not 0.
+inline std::size_t LowestBit(std::uint64_t mask) { return static_cast<std::size_t>(std::countr_zero(mask)); }
 
 // The bit of a block's mask for the byte at `position` from the block's
 // start; none when it stands outside the block.
@@ -288,7 +278,9 @@ public:
                 MarkFunction mark = ChosenMarkFunction());
 
     // Scans the next chunk of the file. Returns false when the sink stopped.
-    bool Scan(const unsigned char* data, std::size_t size);
+    // `marks`, when given, are the chunk's marks from `data` on, made by this
+    // scanner's mark function; otherwise the scanner makes them.
+    bool Scan(const unsigned char* data, std::size_t size, const BlockMarks* marks = nullptr);
     // Ends the file: the text after the last line end forms the last line.
     bool Finish();
 
@@ -322,7 +314,10 @@ private:
     bool inLine_ = false;         // part of the current line went to the assembler
     bool afterCarriageReturn_ = false;
     std::uint64_t offsetOfAddressZero_ = 0;  // file offset less address, in the chunk being scanned
-    std::vector<BlockMarks> marks_;          // of one stretch
+    // The chunk being scanned; its blocks are counted from its first byte.
+    const unsigned char* chunk_ = nullptr;
+    const BlockMarks* chunkMarks_ = nullptr;  // the caller's, when it made them
+    std::vector<BlockMarks> marks_;           // of one stretch, otherwise
 };
 
 template <class Sink>
@@ -485,9 +480,11 @@ inline const unsigned char* LineScanner<Sink>::GeneralLines(const unsigned char*
 // begins, or null when the sink stopped.
 template <class Sink>
 inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char* p, const unsigned char* end) {
-    const std::size_t blocks =
-        (std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - p)) + kBlockBytes - 1) / kBlockBytes;
-    if (marks_.size() < blocks) marks_.resize(blocks);
+    constexpr std::size_t kStretchBlocks = kStretchBytes / kBlockBytes;
+    static_assert(kStretchBytes % kBlockBytes == 0);
+    const std::size_t firstBlock = static_cast<std::size_t>(p - chunk_) / kBlockBytes;
+    const std::size_t endBlock = (static_cast<std::size_t>(end - chunk_) + kBlockBytes - 1) / kBlockBytes;
+    if (!chunkMarks_ && marks_.size() < kStretchBlocks) marks_.resize(kStretchBlocks);
     using scan_detail::BitAt;
     using scan_detail::kUsualWordColumn;
     const unsigned char* line = p;
@@ -497,16 +494,21 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
     // general rules read such a line.
     std::uint64_t carried = lineOffset_ == 0 ? kManyNotable : 0;
     const unsigned char* carriedBlock = p;
-    for (const unsigned char* stretch = p; stretch < end; stretch += kStretchBytes) {
-        const std::size_t size = std::min<std::size_t>(kStretchBytes, static_cast<std::size_t>(end - stretch));
-        BlockMarks* const marks = marks_.data();
-        mark_(stretch, size, marks);
-        const std::size_t count = (size + kBlockBytes - 1) / kBlockBytes;
+    // The bits of the bytes before `p` belong to lines already read.
+    std::uint64_t from = ~std::uint64_t{0} << (static_cast<std::size_t>(p - chunk_) % kBlockBytes);
+    for (std::size_t first = firstBlock; first < endBlock; first += kStretchBlocks) {
+        const unsigned char* const stretch = chunk_ + first * kBlockBytes;
+        const std::size_t count = std::min(kStretchBlocks, endBlock - first);
+        const BlockMarks* marks = chunkMarks_ ? chunkMarks_ + first : marks_.data();
+        if (!chunkMarks_)
+            mark_(stretch, std::min(count * kBlockBytes, static_cast<std::size_t>(end - stretch)), marks_.data());
         for (std::size_t b = 0; b < count; ++b) {
             const unsigned char* const block = stretch + b * kBlockBytes;
-            std::uint64_t notable = marks[b].notable;
-            const bool lineEnds = marks[b].lineFeeds != 0;
-            for (std::uint64_t lineFeeds = marks[b].lineFeeds; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+            std::uint64_t notable = marks[b].notable & from;
+            const std::uint64_t blockLineFeeds = marks[b].lineFeeds & from;
+            from = ~std::uint64_t{0};
+            const bool lineEnds = blockLineFeeds != 0;
+            for (std::uint64_t lineFeeds = blockLineFeeds; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
                 const unsigned char* const at = block + scan_detail::LowestBit(lineFeeds);
                 // The line's notable bytes in this block: those before its line feed.
                 const std::uint64_t mine = notable & ((lineFeeds & (~lineFeeds + 1)) - 1);
@@ -549,8 +551,10 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
 }
 
 template <class Sink>
-inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size) {
+inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size, const BlockMarks* marks) {
     const unsigned char* const end = data + size;
+    chunk_ = data;
+    chunkMarks_ = marks;
     // Unsigned arithmetic wraps, so the sum gives the offset back.
     offsetOfAddressZero_ = streamOffset_ - reinterpret_cast<std::uintptr_t>(data);
     streamOffset_ += size;

@@ -8,6 +8,7 @@
 #include "accounts/ActionKinds.h"
 #include "accounts/DayCounter.h"
 #include "accounts/LineScanner.h"
+#include "accounts/LogChunks.h"
 #include "accounts/ReadThrottle.h"
 
 namespace marlox {
@@ -105,30 +106,32 @@ struct PassOutcome {
     bool hadTail = false;        // the log ends in a line without its line end
 };
 
-// One pass over the log from the plan's start to the size it had, in reused
-// chunks.
+// The chunks of a pass: read ahead when the pass is long enough to pay for
+// a thread and one can be started.
+std::unique_ptr<LogChunks> ChunksOf(platform::SharedReadFile& file, std::uint64_t size, const ResumePlan& plan,
+                                    const LogReaderOptions& options) {
+    const LogStretch stretch{plan.startOffset, size, options.chunkSize};
+    if (size - std::min(size, plan.startOffset) >= options.readAheadFrom) {
+        if (auto ahead = ReadAhead(file, stretch, ChosenMarkFunction())) return ahead;
+    }
+    return ReadInPlace(file, stretch);
+}
+
+// One pass over the log from the plan's start to the size it had.
 PassOutcome ScanPass(platform::SharedReadFile& file, std::uint64_t size, const ResumePlan& plan, DayCounter& counter,
                      const LogReaderOptions& options) {
     LineScanner<DayCounter> scanner(plan.startLine, plan.startOffset, counter, options.format.TimeSeparator());
-    const std::size_t bufferSize = static_cast<std::size_t>(std::min<std::uint64_t>(
-        options.chunkSize, std::max<std::uint64_t>(size - std::min(size, plan.startOffset), 1)));
-    // Left unset but for the padding after each chunk read into it.
-    constexpr std::size_t kPadding = LineScanner<DayCounter>::kScanPadding;
-    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(bufferSize + kPadding);
+    const std::unique_ptr<LogChunks> chunks = ChunksOf(file, size, plan, options);
     PassOutcome outcome;
-    for (std::uint64_t offset = plan.startOffset; offset < size;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, size - offset));
-        const std::size_t got = file.ReadAt(offset, buffer.get(), want);
-        if (got == 0) {
-            outcome.end = PassEnd::Shrank;
-            return outcome;
-        }
-        offset += got;
-        std::fill_n(buffer.get() + got, kPadding, 0);
-        if (!scanner.Scan(buffer.get(), got)) {
+    for (LogChunk chunk = chunks->Next(); chunk.size != 0; chunk = chunks->Next()) {
+        if (!scanner.Scan(chunk.data, chunk.size, chunk.marks)) {
             outcome.end = PassEnd::BadLine;
             return outcome;
         }
+    }
+    if (chunks->Shrank()) {
+        outcome.end = PassEnd::Shrank;
+        return outcome;
     }
     outcome.tailLine = scanner.NextLineIndex();
     counter.EnterUnfinishedLine();

@@ -77,6 +77,7 @@ public:
         options.format = DateFormat(platform::RegionalFormat{"dd.MM.yyyy", ':'});
         options.clock = [this] { return now; };
         options.chunkSize = 32;
+        options.readAheadFrom = readAheadFrom;
         options.onAccessFailure = [this](const std::string& message) { messages.push_back(message); };
         options.openFile = [this](const fs::path& path,
                                   std::error_code& error) -> std::unique_ptr<platform::SharedReadFile> {
@@ -137,6 +138,8 @@ public:
     bool unreadable = false;
     std::function<void()> duringRead;
     bool faultEveryPass = false;
+    // Read ahead, a fault during a read strikes on the reading thread.
+    std::uint64_t readAheadFrom = LogReaderOptions{}.readAheadFrom;
 };
 
 enum class When { BetweenReads, DuringRead };
@@ -154,9 +157,9 @@ void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 class LogFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(LogFaultTest, ReadCompletesOrChangesNothingAndTheNextReadEqualsAFreshOne) {
-    const FaultCase& c = GetParam();
+void ReadUnderFault(const FaultCase& c, std::uint64_t readAheadFrom) {
     LogUnderFault log;
+    log.readAheadFrom = readAheadFrom;
     ASSERT_EQ(log.Read().outcome, ReadOutcome::Completed);
     log.Append(kMore);
     const TAccounts before = log.account;
@@ -187,6 +190,12 @@ TEST_P(LogFaultTest, ReadCompletesOrChangesNothingAndTheNextReadEqualsAFreshOne)
     EXPECT_EQ(log.account.lastDel, fresh.lastDel);
     EXPECT_EQ(log.account.lastLike, fresh.lastLike);
 }
+
+TEST_P(LogFaultTest, ReadCompletesOrChangesNothingAndTheNextReadEqualsAFreshOne) {
+    ReadUnderFault(GetParam(), LogReaderOptions{}.readAheadFrom);
+}
+
+TEST_P(LogFaultTest, ReadAheadCompletesOrChangesNothingAndTheNextReadEqualsAFreshOne) { ReadUnderFault(GetParam(), 0); }
 
 using enum ReadOutcome;
 

@@ -29,6 +29,7 @@ protected:
         options.format = DateFormat(platform::RegionalFormat{"dd.MM.yyyy", ':'});
         options.clock = [this] { return now; };
         options.chunkSize = chunkSize;
+        options.readAheadFrom = readAheadFrom;
         options.onAccessFailure = [this](const std::string& message) { messages.push_back(message); };
         if (openFile) options.openFile = openFile;
         return LogReader(options);
@@ -43,7 +44,11 @@ protected:
     TDateTime now = EncodeDate(2016, 6, 20) + EncodeTime(12, 0, 0);
     std::vector<std::string> messages;
     std::function<std::unique_ptr<platform::SharedReadFile>(const std::filesystem::path&, std::error_code&)> openFile;
+    std::uint64_t readAheadFrom = LogReaderOptions{}.readAheadFrom;
 };
+
+// Both ways of reading a pass: on the caller's thread, and ahead on another.
+const std::uint64_t kReadAheadWays[] = {LogReaderOptions{}.readAheadFrom, 0};
 
 TEST_F(LogReaderTest, WorkedExampleFirstReadThenAppend) {
     Log("------- Запуск от 09:15 16.06.2016\r\n"
@@ -83,15 +88,19 @@ struct FreshCase {
 
 class FreshReadTest : public LogReaderTest, public ::testing::WithParamInterface<FreshCase> {};
 
-// Every case must come out the same whatever the chunk boundaries.
+// Every case must come out the same whatever the chunk boundaries, read
+// ahead or not.
 TEST_P(FreshReadTest, GivesTheDaysWorkedOutByHand) {
-    for (std::size_t chunk :
-         {std::size_t{1} << 20, std::size_t{16}, std::size_t{17}, std::size_t{5}, std::size_t{64}}) {
-        SCOPED_TRACE("chunk " + std::to_string(chunk));
-        account = TAccounts{};
-        Log(GetParam().log);
-        ASSERT_EQ(Read(chunk).outcome, ReadOutcome::Completed);
-        EXPECT_EQ(Rows(account), GetParam().rows);
+    for (const std::uint64_t aheadFrom : kReadAheadWays) {
+        readAheadFrom = aheadFrom;
+        for (std::size_t chunk :
+             {std::size_t{1} << 20, std::size_t{16}, std::size_t{17}, std::size_t{5}, std::size_t{64}}) {
+            SCOPED_TRACE("chunk " + std::to_string(chunk) + (aheadFrom == 0 ? " read ahead" : ""));
+            account = TAccounts{};
+            Log(GetParam().log);
+            ASSERT_EQ(Read(chunk).outcome, ReadOutcome::Completed);
+            EXPECT_EQ(Rows(account), GetParam().rows);
+        }
     }
 }
 
@@ -190,15 +199,22 @@ struct BadCase {
 
 class BadLineTest : public LogReaderTest, public ::testing::WithParamInterface<BadCase> {};
 
+// Read ahead, the stop leaves a reading thread behind, which ends with the
+// read.
 TEST_P(BadLineTest, StopsAtTheLineAndLeavesTheAccountAsItWas) {
-    Log(GetParam().log);
-    const TAccounts before = account;
-    const ReadResult result = Read();
-    EXPECT_EQ(result.outcome, ReadOutcome::BadDateOrTime);
-    EXPECT_EQ(result.badLine, GetParam().badLine);
-    EXPECT_EQ(Rows(account), Rows(before));
-    EXPECT_EQ(account.LastUpdateLog, 0);
-    EXPECT_EQ(account.lastAdd, 0);
+    for (const std::uint64_t aheadFrom : kReadAheadWays) {
+        SCOPED_TRACE(aheadFrom == 0 ? "read ahead" : "in place");
+        readAheadFrom = aheadFrom;
+        account = TAccounts{};
+        Log(GetParam().log);
+        const TAccounts before = account;
+        const ReadResult result = Read(16);
+        EXPECT_EQ(result.outcome, ReadOutcome::BadDateOrTime);
+        EXPECT_EQ(result.badLine, GetParam().badLine);
+        EXPECT_EQ(Rows(account), Rows(before));
+        EXPECT_EQ(account.LastUpdateLog, 0);
+        EXPECT_EQ(account.lastAdd, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

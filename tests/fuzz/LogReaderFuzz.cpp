@@ -47,8 +47,9 @@ struct FuzzLog {
     std::size_t longestRead = 1;
 };
 
-LogReader MakeReader(const std::shared_ptr<FuzzLog>& log, std::size_t chunkSize) {
+LogReader MakeReader(const std::shared_ptr<FuzzLog>& log, std::size_t chunkSize, bool readAhead) {
     LogReaderOptions options;
+    if (readAhead) options.readAheadFrom = 0;
     options.format = DateFormat(platform::RegionalFormat{"dd.MM.yyyy", ':'});
     options.clock = [] { return EncodeDate(2016, 6, 16) + EncodeTime(12, 0, 0); };
     options.throttle = false;
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto fuzzLog = std::make_shared<FuzzLog>();
     fuzzLog->longestRead = longestRead;
-    const LogReader reader = MakeReader(fuzzLog, chunkSize);
+    const LogReader reader = MakeReader(fuzzLog, chunkSize, (data[1] & 0x80u) != 0);
 
     TAccounts fresh = NewAccount();
     const ReadOutcome freshOutcome = ReadInSteps(reader, *fuzzLog, log, {}, fresh);
