@@ -1,5 +1,6 @@
 #include "accounts/DateText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -160,28 +161,39 @@ void PutDigits(char* at, int value, int width) {
 }  // namespace
 
 // Written digit by digit: a day listing formats thousands of these.
-std::string FormatIsoDate(TDateTime date) {
+char* PutIsoDate(char* at, TDateTime date) {
     const CivilDate civil = DecodeDate(date);
     if (civil.year < 0 || civil.year > 9999) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", civil.year, civil.month, civil.day);
-        return buffer;
+        const int written = std::snprintf(at, kIsoDateBytes, "%04d-%02d-%02d", civil.year, civil.month, civil.day);
+        return at + std::clamp(written, 0, static_cast<int>(kIsoDateBytes) - 1);
     }
-    std::string text = "0000-00-00";
-    PutDigits(text.data(), civil.year, 4);
-    PutDigits(text.data() + 5, civil.month, 2);
-    PutDigits(text.data() + 8, civil.day, 2);
-    return text;
+    PutDigits(at, civil.year, 4);
+    at[4] = '-';
+    PutDigits(at + 5, civil.month, 2);
+    at[7] = '-';
+    PutDigits(at + 8, civil.day, 2);
+    return at + 10;
+}
+
+char* PutIsoTime(char* at, TDateTime moment) {
+    int h = 0, m = 0, s = 0;
+    DecodeTime(moment, h, m, s);
+    PutDigits(at, h, 2);
+    at[2] = ':';
+    PutDigits(at + 3, m, 2);
+    at[5] = ':';
+    PutDigits(at + 6, s, 2);
+    return at + kIsoTimeBytes;
+}
+
+std::string FormatIsoDate(TDateTime date) {
+    char text[kIsoDateBytes];
+    return std::string(text, PutIsoDate(text, date));
 }
 
 std::string FormatIsoTime(TDateTime moment) {
-    int h = 0, m = 0, s = 0;
-    DecodeTime(moment, h, m, s);
-    std::string text = "00:00:00";
-    PutDigits(text.data(), h, 2);
-    PutDigits(text.data() + 3, m, 2);
-    PutDigits(text.data() + 6, s, 2);
-    return text;
+    char text[kIsoTimeBytes];
+    return std::string(text, PutIsoTime(text, moment));
 }
 
 std::string FormatIsoDateTime(TDateTime moment) { return FormatIsoDate(moment) + " " + FormatIsoTime(moment); }

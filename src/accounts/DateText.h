@@ -2,6 +2,7 @@
 // Dates and times as text in the user's regional format. The parsers are
 // lenient the way a classic desktop date parser is, and no more than that.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,12 @@ private:
 // ISO forms used by the command line: 2016-06-16, 09:15:02, 2016-06-16 09:15:02.
 std::string FormatIsoDate(TDateTime date);
 std::string FormatIsoTime(TDateTime moment);
+// The same written at `at`, which has room for kIsoDateBytes or
+// kIsoTimeBytes; they return the end of what they wrote.
+inline constexpr std::size_t kIsoDateBytes = 40;  // a year of any int fits
+inline constexpr std::size_t kIsoTimeBytes = 8;
+char* PutIsoDate(char* at, TDateTime date);
+char* PutIsoTime(char* at, TDateTime moment);
 std::string FormatIsoDateTime(TDateTime moment);
 std::optional<TDateTime> ParseIsoDate(std::string_view text);
 

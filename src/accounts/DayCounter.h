@@ -36,7 +36,7 @@ public:
     bool OnTimedLine(std::int64_t lineIndex, std::uint64_t offset, ClockKey time, unsigned words) override {
         if (Skipped(lineIndex, offset)) return true;
         TakeTime(lineIndex, offset, time);
-        if (words != 0) CountWords(words);
+        if (words != 0) CountWord(static_cast<unsigned>(std::countr_zero(words)) - 1);
         return true;
     }
 

@@ -93,7 +93,8 @@ public:
     virtual bool OnLine(std::int64_t lineIndex, std::uint64_t offset, const LineFacts& facts) = 0;
     // The common line, handed over without building LineFacts: bracketed
     // with a "hh:mm:ss" that names a time of day (`time` is its key, with the
-    // scanner's separator), no header; `words` as in LineFacts.
+    // scanner's separator), no header, and at most one word: `words` is its
+    // WordBit or 0. A line with more words comes to OnLine.
     virtual bool OnTimedLine(std::int64_t lineIndex, std::uint64_t offset, ClockKey time, unsigned words) = 0;
 };
 
@@ -201,7 +202,9 @@ inline unsigned WordStartingAt(const unsigned char* q, const unsigned char* end)
 }
 
 // `mask` is not 0.
-inline std::size_t LowestBit(std::uint64_t mask) { return static_cast<std::size_t>(std::countr_zero(mask)); }
+inline std::size_t LowestBit(std::uint64_t mask) {
+    return static_cast<unsigned>(std::countr_zero(mask));  // 0 to 63: no sign to extend
+}
 
 // The bit of a block's mask for the byte at `position` from the block's
 // start; none when it stands outside the block.
@@ -279,8 +282,9 @@ public:
 
     // Scans the next chunk of the file. Returns false when the sink stopped.
     // `marks`, when given, are the chunk's marks from `data` on, made by this
-    // scanner's mark function; otherwise the scanner makes them.
-    bool Scan(const unsigned char* data, std::size_t size, const BlockMarks* marks = nullptr);
+    // scanner's mark function, and the scanner's to change; otherwise the
+    // scanner makes them.
+    bool Scan(const unsigned char* data, std::size_t size, BlockMarks* marks = nullptr);
     // Ends the file: the text after the last line end forms the last line.
     bool Finish();
 
@@ -298,7 +302,7 @@ private:
     bool EmitFast(const unsigned char* begin, const unsigned char* end, unsigned flags);
     const unsigned char* ContinueEarlierLine(const unsigned char* p, const unsigned char* end);
     const unsigned char* ScanStretches(const unsigned char* p, const unsigned char* end);
-    Usual UsualLine(const unsigned char* line, const unsigned char* lineFeed, bool wordAtUsualPlace);
+    Usual UsualLine(const unsigned char* line, bool wordAtUsualPlace);
     Usual HeaderLine(const unsigned char* line, const unsigned char* lineFeed);
     static constexpr std::uint64_t kManyNotable = ~std::uint64_t{0};
     const unsigned char* GeneralLines(const unsigned char* p, const unsigned char* stop, const unsigned char* end);
@@ -306,6 +310,9 @@ private:
     Sink& sink_;
     unsigned char timeSeparator_;
     ClockKeyReader clockReader_;
+    // What opens a usual line: '['; none with a line feed for the time
+    // separator, where a clock text could reach past its line's end.
+    unsigned usualOpening_;
     MarkFunction mark_;
     LineAssembler assembler_;
     std::int64_t lineIndex_;
@@ -316,8 +323,8 @@ private:
     std::uint64_t offsetOfAddressZero_ = 0;  // file offset less address, in the chunk being scanned
     // The chunk being scanned; its blocks are counted from its first byte.
     const unsigned char* chunk_ = nullptr;
-    const BlockMarks* chunkMarks_ = nullptr;  // the caller's, when it made them
-    std::vector<BlockMarks> marks_;           // of one stretch, otherwise
+    BlockMarks* chunkMarks_ = nullptr;  // the caller's, when it made them
+    std::vector<BlockMarks> marks_;     // of one stretch, otherwise
 };
 
 template <class Sink>
@@ -326,6 +333,7 @@ LineScanner<Sink>::LineScanner(std::int64_t firstLineIndex, std::uint64_t firstO
     : sink_(sink),
       timeSeparator_(static_cast<unsigned char>(timeSeparator)),
       clockReader_(timeSeparator_),
+      usualOpening_(timeSeparator_ == '\n' ? 0x100 : '['),
       mark_(mark),
       lineIndex_(firstLineIndex),
       streamOffset_(firstOffset),
@@ -351,7 +359,7 @@ inline bool LineScanner<Sink>::EmitFast(const unsigned char* begin, const unsign
         // characters 2 to 9.
         const int seconds = ClockTextSeconds(begin + 1, timeSeparator_);
         if (seconds != kNotClockText) {
-            if (seconds >= 0 && !facts.header)
+            if (seconds >= 0 && !facts.header && (facts.words & (facts.words - 1)) == 0)
                 return sink_.OnTimedLine(lineIndex_++, lineOffset_, ClockKeyAt(begin + 1), facts.words);
             facts.bracketed = true;
             facts.timeSeconds = seconds;
@@ -401,9 +409,10 @@ inline const unsigned char* LineScanner<Sink>::ContinueEarlierLine(const unsigne
 // the line is of another form.
 template <class Sink>
 inline typename LineScanner<Sink>::Usual LineScanner<Sink>::UsualLine(const unsigned char* line,
-                                                                      const unsigned char* lineFeed,
                                                                       bool wordAtUsualPlace) {
-    if (lineFeed - line < 9 || line[0] != '[') return Usual::No;
+    // A line feed is no digit or separator, so a line too short for the
+    // clock text fails the clock test; the bytes after it are readable.
+    if (line[0] != usualOpening_) return Usual::No;
     ClockKey time = 0;
     if (!clockReader_.Read(line + 1, time)) return Usual::No;
     unsigned words = 0;
@@ -494,33 +503,35 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
     // general rules read such a line.
     std::uint64_t carried = lineOffset_ == 0 ? kManyNotable : 0;
     const unsigned char* carriedBlock = p;
-    // The bits of the bytes before `p` belong to lines already read.
-    std::uint64_t from = ~std::uint64_t{0} << (static_cast<std::size_t>(p - chunk_) % kBlockBytes);
     for (std::size_t first = firstBlock; first < endBlock; first += kStretchBlocks) {
         const unsigned char* const stretch = chunk_ + first * kBlockBytes;
         const std::size_t count = std::min(kStretchBlocks, endBlock - first);
-        const BlockMarks* marks = chunkMarks_ ? chunkMarks_ + first : marks_.data();
+        BlockMarks* const marks = chunkMarks_ ? chunkMarks_ + first : marks_.data();
         if (!chunkMarks_)
             mark_(stretch, std::min(count * kBlockBytes, static_cast<std::size_t>(end - stretch)), marks_.data());
+        if (first == firstBlock) {
+            // The bits of the bytes before `p` belong to lines already read.
+            const std::uint64_t from = ~std::uint64_t{0} << (static_cast<std::size_t>(p - stretch) % kBlockBytes);
+            marks[0].lineFeeds &= from;
+            marks[0].notable &= from;
+        }
         for (std::size_t b = 0; b < count; ++b) {
             const unsigned char* const block = stretch + b * kBlockBytes;
-            std::uint64_t notable = marks[b].notable & from;
-            const std::uint64_t blockLineFeeds = marks[b].lineFeeds & from;
-            from = ~std::uint64_t{0};
-            const bool lineEnds = blockLineFeeds != 0;
-            for (std::uint64_t lineFeeds = blockLineFeeds; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+            std::uint64_t notable = marks[b].notable;
+            const bool lineEnds = marks[b].lineFeeds != 0;
+            for (std::uint64_t lineFeeds = marks[b].lineFeeds; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
                 const unsigned char* const at = block + scan_detail::LowestBit(lineFeeds);
                 // The line's notable bytes in this block: those before its line feed.
                 const std::uint64_t mine = notable & ((lineFeeds & (~lineFeeds + 1)) - 1);
                 notable ^= mine;
                 Usual usual = Usual::No;
                 if ((carried | mine) == 0) {
-                    usual = UsualLine(line, at, false);
+                    usual = UsualLine(line, false);
                 } else {
                     const std::ptrdiff_t wordPlace = line + kUsualWordColumn + 1 - block;
                     if (carried == 0 ? mine == BitAt(wordPlace)
                                      : mine == 0 && carried == BitAt(line + kUsualWordColumn + 1 - carriedBlock)) {
-                        usual = UsualLine(line, at, true);
+                        usual = UsualLine(line, true);
                     } else if (carried != kManyNotable &&
                                static_cast<std::size_t>(std::popcount(carried) + std::popcount(mine)) ==
                                    scan_detail::kHeaderMarkerNotables &&
@@ -551,7 +562,7 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
 }
 
 template <class Sink>
-inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size, const BlockMarks* marks) {
+inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size, BlockMarks* marks) {
     const unsigned char* const end = data + size;
     chunk_ = data;
     chunkMarks_ = marks;

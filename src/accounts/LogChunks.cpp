@@ -100,7 +100,7 @@ public:
             return {};
         }
         handedOut_ = true;
-        const Slot& slot = slots_[released_ % kSlots];
+        Slot& slot = slots_[released_ % kSlots];
         return {slot.buffer->bytes.get(), slot.size, slot.marks.get()};
     }
 

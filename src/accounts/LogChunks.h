@@ -17,7 +17,7 @@ namespace marlox {
 struct LogChunk {
     const unsigned char* data = nullptr;  // readable for kMarkReadAhead bytes past `size`, zero there
     std::size_t size = 0;                 // 0: no more
-    const BlockMarks* marks = nullptr;    // of its blocks from `data` on; null when not marked yet
+    BlockMarks* marks = nullptr;  // of its blocks from `data` on, the caller's to change; null when not marked yet
 };
 
 class LogChunks {

@@ -14,29 +14,28 @@ std::string FormatMoment(TDateTime moment) { return moment == 0 ? "none" : Forma
 
 std::string TwoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
 
-void AppendNumber(std::string& text, std::int64_t value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    text.append(digits, end);
-}
+char* PutNumber(char* at, std::int64_t value) { return std::to_chars(at, at + 20, value).ptr; }
 
-// Built in place: a long log has thousands of days.
+// Built in place, a row at a time: a long log has thousands of days.
 void AppendDayRows(const TAccounts& account, std::string& text) {
     text.reserve(text.size() + 64 * static_cast<std::size_t>(account.DateCount + 1) + 128);
+    // Five numbers of up to 20 characters, the date, the time, the separators.
+    char row[5 * 20 + kIsoDateBytes + kIsoTimeBytes + 8];
     for (int i = 0; i <= account.DateCount; ++i) {
         const TDayEvents& day = account.Day(i);
-        AppendNumber(text, i);
-        text += ';';
-        text += FormatIsoDate(day.date);
-        text += ';';
-        AppendNumber(text, day.startLine);
-        text += ';';
-        text += FormatIsoTime(day.time);
+        char* at = PutNumber(row, i);
+        *at++ = ';';
+        at = PutIsoDate(at, day.date);
+        *at++ = ';';
+        at = PutNumber(at, day.startLine);
+        *at++ = ';';
+        at = PutIsoTime(at, day.time);
         for (const ActionKindInfo& kind : kActionKinds) {
-            text += ';';
-            AppendNumber(text, day.*kind.dayCount);
+            *at++ = ';';
+            at = PutNumber(at, day.*kind.dayCount);
         }
-        text += '\n';
+        *at++ = '\n';
+        text.append(row, at);
     }
 }
 
