@@ -273,6 +273,22 @@ TEST_P(LineScannerTest, LongLogsAcrossStretches) {
     }
 }
 
+// The usual line's clock text is read across its line feed only when it
+// fails there; a line feed for a separator must not join lines.
+TEST_P(LineScannerTest, LineFeedAsTimeSeparatorJoinsNoLines) {
+    RecordingSink sink;
+    LineScanner<RecordingSink> scanner(0, 0, sink, '\n', MarkFunctionOf(GetParam()));
+    const std::string log = "[09:00:00] x\n[23\n59\n59] Подписались\n";
+    std::vector<unsigned char> buffer(log.begin(), log.end());
+    buffer.resize(log.size() + LineScanner<RecordingSink>::kScanPadding);
+    ASSERT_TRUE(scanner.Scan(buffer.data(), log.size()));
+    ASSERT_TRUE(scanner.Finish());
+    ASSERT_EQ(sink.lines.size(), 4u);
+    EXPECT_TRUE(sink.lines[1].bracketed);
+    EXPECT_EQ(sink.lines[1].timeText, u"23");
+    EXPECT_EQ(sink.lines[3].words, WordBit(ActionKind::Follow));
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, LineScannerTest,
                          ::testing::Values(ScanVariant::Portable, ScanVariant::Sse2, ScanVariant::Avx2),
                          [](const ::testing::TestParamInfo<ScanVariant>& p) { return std::string(NameOf(p.param)); });
