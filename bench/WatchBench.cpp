@@ -134,7 +134,7 @@ void BM_ScrapeThousandAccounts(benchmark::State& state) {
     TDateTime now = FromLocal(platform::LocalNow());
     auto watch = MakeWatch(now);
     const watch::CycleReport report = watch->RunCycle();
-    metrics::MetricsStart started = metrics::StartMetrics("127.0.0.1:19473", "bench");
+    metrics::MetricsStart started = metrics::StartMetrics("127.0.0.1:19473", "bench", MARLOX_METRICS_MODULE_BUILT);
     if (!started.sink) {
         state.SkipWithError(started.error.c_str());
         return;

@@ -75,6 +75,31 @@ DateFormat DateFormat::User() { return DateFormat(platform::UserRegionalFormat()
 
 template <typename Char>
 std::optional<TDateTime> DateFormat::ParseDateImpl(std::basic_string_view<Char> text) const {
+    // The form the logs' headers have, every field at its full width (two
+    // digits of day and month, four of year), read without the general walk
+    // to the same value.
+    const bool digitSeparator = dateSeparator_ >= '0' && dateSeparator_ <= '9';
+    if (text.size() == 10 && !digitSeparator) {
+        std::array<int, 3> width{2, 2, 2};
+        width[static_cast<std::size_t>(yearField_)] = 4;
+        std::array<int, 3> values{};
+        std::size_t at = 0;
+        bool fullWidth = true;
+        for (std::size_t field = 0; field < 3 && fullWidth; ++field) {
+            if (field > 0) fullWidth = text[at++] == static_cast<Char>(static_cast<unsigned char>(dateSeparator_));
+            for (int i = 0; i < width[field] && fullWidth; ++i, ++at) {
+                fullWidth = text[at] >= Char('0') && text[at] <= Char('9');
+                values[field] = values[field] * 10 + static_cast<int>(text[at] - Char('0'));
+            }
+        }
+        if (fullWidth) {
+            const int year = values[static_cast<std::size_t>(yearField_)];
+            const int month = values[static_cast<std::size_t>(monthField_)];
+            const int day = values[static_cast<std::size_t>(dayField_)];
+            if (!IsValidDate(year, month, day)) return std::nullopt;
+            return EncodeDate(year, month, day);
+        }
+    }
     std::array<int, 3> values{}, digits{};
     if (SplitDigitFields(TrimSpaces(text), dateSeparator_, 3, 4, values, digits) != 3) return std::nullopt;
     if (digits[dayField_] > 2 || digits[monthField_] > 2) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace marlox {
@@ -69,7 +70,9 @@ bool DayCounter::OnLine(std::int64_t lineIndex, std::uint64_t offset, const Line
 }
 
 std::optional<TDateTime> DayCounter::HeaderDate(const ShortText& text) {
-    if (!headerDateParsed_ || text.View() != headerDateText_.View()) {
+    const bool same = headerDateParsed_ && text.length == headerDateText_.length &&
+                      std::memcmp(text.units, headerDateText_.units, text.length * sizeof text.units[0]) == 0;
+    if (!same) {
         headerDateText_ = text;
         headerDate_ = format_.ParseDate(text.View());
         headerDateParsed_ = true;

@@ -532,7 +532,7 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
                     if (carried == 0 ? mine == BitAt(wordPlace)
                                      : mine == 0 && carried == BitAt(line + kUsualWordColumn + 1 - carriedBlock)) {
                         usual = UsualLine(line, true);
-                    } else if (carried != kManyNotable &&
+                    } else if (*line == '-' && carried != kManyNotable &&
                                static_cast<std::size_t>(std::popcount(carried) + std::popcount(mine)) ==
                                    scan_detail::kHeaderMarkerNotables &&
                                (carried != 0 ? carriedBlock + scan_detail::LowestBit(carried)

@@ -14,6 +14,7 @@
 //   marlox_accounts                                    gauge
 //   marlox_build_info{version}                         gauge 1
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,9 @@ struct MetricsStart {
 };
 
 // Starts serving on `hostPort` ("127.0.0.1:9464"); `version` goes into
-// marlox_build_info. Throws nothing.
-MetricsStart StartMetrics(const std::string& hostPort, std::string_view version);
+// marlox_build_info. `module` names the metrics module (MetricsModule.h)
+// where the caller knows it; empty, it is looked for. Throws nothing.
+MetricsStart StartMetrics(const std::string& hostPort, std::string_view version,
+                          const std::filesystem::path& module = {});
 
 }  // namespace marlox::metrics

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "metrics/MetricsServer.h"
+#include "metrics/MetricsModule.h"
 
 namespace marlox::metrics {
 
@@ -186,14 +186,18 @@ private:
 
 }  // namespace
 
-bool MetricsAvailable() { return true; }
-
-MetricsStart StartMetrics(const std::string& hostPort, std::string_view version) {
-    try {
-        return {std::make_unique<PrometheusSink>(hostPort, version), {}};
-    } catch (const std::exception& error) {
-        return {nullptr, "cannot serve metrics on " + hostPort + ": " + error.what()};
-    }
-}
-
 }  // namespace marlox::metrics
+
+// The module's entry (MetricsModule.h): the one symbol it shows.
+extern "C" MARLOX_METRICS_ENTRY marlox::watch::MetricsSink* MarloxStartMetrics(const std::string& hostPort,
+                                                                               std::string_view version,
+                                                                               std::string& error) noexcept {
+    try {
+        return new marlox::metrics::PrometheusSink(hostPort, version);
+    } catch (const std::exception& failure) {
+        error = "cannot serve metrics on " + hostPort + ": " + failure.what();
+    } catch (...) {
+        error = "cannot serve metrics on " + hostPort;
+    }
+    return nullptr;
+}

@@ -259,6 +259,15 @@ std::unique_ptr<EndRequests> CatchEndRequests();
 // Throws nothing; where the system refuses, the thread runs on as it was.
 void LowerThisThreadPriority() noexcept;
 
+// ---------------------------------------------------------------- modules
+
+// The address of `symbol` in the shared library at `path`, which stays
+// loaded for the rest of the run; null with `error` set to why (in UTF-8)
+// when the library cannot be loaded or lacks the symbol. Throws nothing.
+void* ModuleSymbol(const std::filesystem::path& path, const char* symbol, std::string& error) noexcept;
+// The file of the running program; empty when the system does not tell.
+std::filesystem::path ProgramFile();
+
 // ---------------------------------------------------------------- errors
 
 // What went wrong, as the system words it, in UTF-8 and without a trailing

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -271,6 +272,27 @@ TEST(EndRequestsTest, ASignalIgnoredByWhoStartedUsStaysIgnored) {
         EXPECT_FALSE(requests->Take());
     }
     EXPECT_EQ(CurrentHandler(SIGHUP), SIG_IGN);
+}
+
+// The metrics module is such a library: found where it is, refused with the
+// reason where it is not or lacks the symbol.
+TEST(ModuleSymbolTest, FindsTheSymbolOrSaysWhyNot) {
+    std::string error;
+    const std::filesystem::path missing = std::filesystem::temp_directory_path() / "marlox-no-such-module.so";
+    EXPECT_EQ(ModuleSymbol(missing, "MarloxStartMetrics", error), nullptr);
+    EXPECT_NE(error.find("marlox-no-such-module.so"), std::string::npos) << error;
+#ifdef MARLOX_METRICS_MODULE_BUILT
+    error.clear();
+    EXPECT_NE(ModuleSymbol(MARLOX_METRICS_MODULE_BUILT, "MarloxStartMetrics", error), nullptr) << error;
+    EXPECT_EQ(ModuleSymbol(MARLOX_METRICS_MODULE_BUILT, "NoSuchEntry", error), nullptr);
+    EXPECT_NE(error.find("NoSuchEntry"), std::string::npos) << error;
+#endif
+}
+
+TEST(ProgramFileTest, IsTheRunningTest) {
+    const std::filesystem::path program = ProgramFile();
+    EXPECT_TRUE(program.is_absolute()) << program;
+    EXPECT_EQ(program.filename(), "marlox-core-tests");
 }
 
 }  // namespace
