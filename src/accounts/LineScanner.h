@@ -21,6 +21,10 @@
 #include "accounts/ClockText.h"
 #include "accounts/LineMarks.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace marlox {
 
 // Up to ten UTF-16 units cut out of a line.
@@ -136,10 +140,10 @@ inline constexpr unsigned char kWordLeadByte = ByteOf(kActionKinds[0].logWord, 0
 inline constexpr std::size_t kUsualWordColumn = 11;
 inline constexpr std::size_t kWordPatternBytes = 32;
 
-// A word as four 8-byte numbers, with the bytes past its end masked off.
-struct WordPattern {
+// A word as four 8-byte numbers, and the bytes past its end.
+struct alignas(16) WordPattern {
     std::uint64_t bytes[4] = {};
-    std::uint64_t mask[4] = {};
+    std::uint64_t ignored[4] = {};
 };
 
 constexpr std::uint64_t ByteInWord(unsigned char c, std::size_t i) {
@@ -151,9 +155,10 @@ inline constexpr std::array<WordPattern, kActionKindCount> kWordPatterns = [] {
     std::array<WordPattern, kActionKindCount> patterns{};
     for (const ActionKindInfo& kind : kActionKinds) {
         WordPattern& pattern = patterns[IndexOf(kind.kind)];
+        for (std::uint64_t& ignored : pattern.ignored) ignored = ~std::uint64_t{0};
         for (std::size_t i = 0; i < kind.logWord.size(); ++i) {
             pattern.bytes[i / 8] |= ByteInWord(ByteOf(kind.logWord, i), i % 8);
-            pattern.mask[i / 8] |= ByteInWord(0xFF, i % 8);
+            pattern.ignored[i / 8] &= ~ByteInWord(0xFF, i % 8);
         }
     }
     return patterns;
@@ -224,35 +229,45 @@ inline constexpr std::array<unsigned char, 256> kKindBySecondByte = [] {
     return kinds;
 }();
 
-// Whether the word of kind K begins at `q`, which has kWordPatternBytes
-// readable bytes: the word's length is known here, so only its bytes are
-// compared.
-template <std::size_t K>
-inline bool WordOfKindAt(const unsigned char* q) {
-    constexpr WordPattern pattern = kWordPatterns[K];
-    constexpr std::size_t words = (kActionKinds[K].logWord.size() + 7) / 8;
-    std::uint64_t differ = 0;
-    for (std::size_t i = 0; i < words; ++i) {
-        std::uint64_t have = 0;
-        std::memcpy(&have, q + 8 * i, 8);
-        differ |= (have ^ pattern.bytes[i]) & pattern.mask[i];
-    }
-    return differ == 0;
-}
+// The patterns and answers by kKindBySecondByte; slot 0 stands for no kind.
+inline constexpr std::array<WordPattern, kActionKindCount + 1> kPatternBySlot = [] {
+    std::array<WordPattern, kActionKindCount + 1> patterns{};
+    for (std::size_t i = 0; i < kActionKindCount; ++i) patterns[i + 1] = kWordPatterns[i];
+    return patterns;
+}();
+inline constexpr std::array<unsigned, kActionKindCount + 1> kWordBitBySlot = [] {
+    std::array<unsigned, kActionKindCount + 1> bits{};
+    bits[0] = kNoWordThere;
+    for (const ActionKindInfo& kind : kActionKinds) bits[IndexOf(kind.kind) + 1] = WordBit(kind.kind);
+    return bits;
+}();
 
 // The WordBit of the log word that begins at `q`, a line's usual word column
-// with kWordPatternBytes readable bytes; 0 when none does.
+// with kWordPatternBytes readable bytes; 0 when none does. The same steps
+// whichever kind the line names: a branch on the kind would be guessed
+// wrong as often as the kinds take turns.
 inline unsigned WordAtUsualPlace(const unsigned char* q) {
-    static_assert(kActionKindCount == 3, "one case for each kind");
-    switch (kKindBySecondByte[q[1]]) {
-        case 1:
-            return WordOfKindAt<0>(q) ? WordBit(kActionKinds[0].kind) : 0;
-        case 2:
-            return WordOfKindAt<1>(q) ? WordBit(kActionKinds[1].kind) : 0;
-        case 3:
-            return WordOfKindAt<2>(q) ? WordBit(kActionKinds[2].kind) : 0;
+    const std::size_t slot = kKindBySecondByte[q[1]];
+    const WordPattern& pattern = kPatternBySlot[slot];
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixteen bytes at a time; a byte past the word counts as equal.
+    const auto same = [&](std::size_t half) {
+        const auto* have = reinterpret_cast<const __m128i*>(q) + half;
+        const auto* want = reinterpret_cast<const __m128i*>(pattern.bytes) + half;
+        const auto* ignored = reinterpret_cast<const __m128i*>(pattern.ignored) + half;
+        return _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(have), _mm_loadu_si128(want)), _mm_loadu_si128(ignored));
+    };
+    const bool match = _mm_movemask_epi8(_mm_and_si128(same(0), same(1))) == 0xFFFF;
+#else
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < kWordPatternBytes / 8; ++i) {
+        std::uint64_t have = 0;
+        std::memcpy(&have, q + 8 * i, 8);
+        differ |= (have ^ pattern.bytes[i]) & ~pattern.ignored[i];
     }
-    return kNoWordThere;
+    const bool match = differ == 0;
+#endif
+    return match || slot == 0 ? kWordBitBySlot[slot] : 0;
 }
 
 }  // namespace scan_detail
