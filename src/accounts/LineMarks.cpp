@@ -135,6 +135,42 @@ bool ProcessorRunsAvx2() {
     static const bool runs = __builtin_cpu_supports("avx2");
     return runs;
 }
+
+// ------------------------------------------------------------ AVX-512
+
+// The same table in each of the four 16-byte lanes.
+constexpr std::array<unsigned char, 64> kNotableTable64 = [] {
+    std::array<unsigned char, 64> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = kNotableTable[i % 32];
+    return table;
+}();
+
+// A whole block per instruction, compared straight into mask registers.
+#define MARLOX_AVX512_TARGET __attribute__((target("avx512f,avx512bw")))
+
+MARLOX_AVX512_TARGET inline BlockMarks BlockAvx512(const unsigned char* p, __m512i table) {
+    const __m512i v = _mm512_loadu_si512(p);
+    const __m512i lineFeed = _mm512_set1_epi8('\n');
+    const __mmask64 lineFeeds = _mm512_cmpeq_epi8_mask(v, lineFeed);
+    const __mmask64 byTable =
+        _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(table, _mm512_and_si512(v, _mm512_set1_epi8(0x0F))), v);
+    const __mmask64 loneCr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r')) &
+                             ~_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 1), lineFeed);
+    return {lineFeeds, byTable | loneCr};
+}
+
+MARLOX_AVX512_TARGET void MarkAvx512(const unsigned char* p, std::size_t size, BlockMarks* out) {
+    const __m512i table = _mm512_loadu_si512(kNotableTable64.data());
+    const std::size_t whole = size / kBlockBytes;
+    for (std::size_t i = 0; i < whole; ++i) out[i] = BlockAvx512(p + i * kBlockBytes, table);
+    if (const std::size_t rest = size % kBlockBytes; rest != 0)
+        out[whole] = Below(BlockAvx512(p + whole * kBlockBytes, table), rest);
+}
+
+bool ProcessorRunsAvx512() {
+    static const bool runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return runs;
+}
 #endif
 
 // The variant the build asks for; automatic picks the best that runs here.
@@ -142,8 +178,10 @@ bool ProcessorRunsAvx2() {
 constexpr ScanVariant kAskedVariant = ScanVariant::Portable;
 #elif defined(MARLOX_SCAN_FORCE_SSE2)
 constexpr ScanVariant kAskedVariant = ScanVariant::Sse2;
-#else
+#elif defined(MARLOX_SCAN_FORCE_AVX2)
 constexpr ScanVariant kAskedVariant = ScanVariant::Avx2;
+#else
+constexpr ScanVariant kAskedVariant = ScanVariant::Avx512;
 #endif
 
 }  // namespace
@@ -156,6 +194,8 @@ std::string_view NameOf(ScanVariant variant) {
             return "sse2";
         case ScanVariant::Avx2:
             return "avx2";
+        case ScanVariant::Avx512:
+            return "avx512";
     }
     return "?";
 }
@@ -176,12 +216,18 @@ MarkFunction MarkFunctionOf(ScanVariant variant) {
 #else
             return nullptr;
 #endif
+        case ScanVariant::Avx512:
+#if MARLOX_MARKS_AVX2
+            return ProcessorRunsAvx512() ? MarkAvx512 : nullptr;
+#else
+            return nullptr;
+#endif
     }
     return nullptr;
 }
 
 ScanVariant ChosenScanVariant() {
-    // From the one asked for down: AVX2, SSE2, portable.
+    // From the one asked for down: AVX-512, AVX2, SSE2, portable.
     for (int v = static_cast<int>(kAskedVariant); v > 0; --v) {
         if (MarkFunctionOf(static_cast<ScanVariant>(v))) return static_cast<ScanVariant>(v);
     }

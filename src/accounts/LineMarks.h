@@ -19,7 +19,7 @@
 
 namespace marlox {
 
-enum class ScanVariant { Portable, Sse2, Avx2 };
+enum class ScanVariant { Portable, Sse2, Avx2, Avx512 };
 
 std::string_view NameOf(ScanVariant variant);
 

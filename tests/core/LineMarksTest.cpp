@@ -103,7 +103,8 @@ TEST_P(LineMarksTest, LastCarriageReturnLooksAtTheByteAfter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, LineMarksTest,
-                         ::testing::Values(ScanVariant::Portable, ScanVariant::Sse2, ScanVariant::Avx2),
+                         ::testing::Values(ScanVariant::Portable, ScanVariant::Sse2, ScanVariant::Avx2,
+                                           ScanVariant::Avx512),
                          [](const ::testing::TestParamInfo<ScanVariant>& p) { return std::string(NameOf(p.param)); });
 
 // The variant the build chose is one that runs here.

@@ -290,7 +290,8 @@ TEST_P(LineScannerTest, LineFeedAsTimeSeparatorJoinsNoLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, LineScannerTest,
-                         ::testing::Values(ScanVariant::Portable, ScanVariant::Sse2, ScanVariant::Avx2),
+                         ::testing::Values(ScanVariant::Portable, ScanVariant::Sse2, ScanVariant::Avx2,
+                                           ScanVariant::Avx512),
                          [](const ::testing::TestParamInfo<ScanVariant>& p) { return std::string(NameOf(p.param)); });
 
 }  // namespace
