@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
 
 namespace marlox {
 
@@ -55,6 +61,17 @@ private:
     bool shrank_ = false;
 };
 
+// Waits a little for the other thread by spinning before going to sleep:
+// it hands a chunk over within a chunk's time, and waking a sleeper costs
+// the thread that wakes it a system call on every chunk.
+constexpr std::chrono::microseconds kSpin(20);
+
+inline void RelaxWhileSpinning() {
+#if defined(__x86_64__) || defined(_M_X64)
+    _mm_pause();
+#endif
+}
+
 // A ring of chunks filled in order by the reading thread and scanned in order
 // by the caller: the one handed out, the ones read ahead of it, and one being
 // read.
@@ -70,11 +87,8 @@ public:
     }
 
     ~ReadAheadChunks() override {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
+        stopping_ = true;
+        Wake();
         if (thread_.joinable()) thread_.join();
     }
 
@@ -88,26 +102,23 @@ public:
     }
 
     LogChunk Next() override {
-        std::unique_lock lock(mutex_);
         if (handedOut_) {
             handedOut_ = false;
             ++released_;
-            changed_.notify_all();
+            Wake();
         }
-        changed_.wait(lock, [this] { return produced_ > released_ || finished_; });
-        if (produced_ == released_) {
+        const std::size_t next = released_;
+        Await([this, next] { return produced_ > next || finished_; });
+        if (produced_ == next) {
             if (failure_) std::rethrow_exception(failure_);
             return {};
         }
         handedOut_ = true;
-        Slot& slot = slots_[released_ % kSlots];
+        Slot& slot = slots_[next % kSlots];
         return {slot.buffer->bytes.get(), slot.size, slot.marks.get()};
     }
 
-    bool Shrank() const override {
-        const std::lock_guard lock(mutex_);
-        return shrank_;
-    }
+    bool Shrank() const override { return finished_ && shrank_; }
 
 private:
     static constexpr std::size_t kSlots = 3;
@@ -118,39 +129,55 @@ private:
         std::size_t size = 0;
     };
 
-    // The reading thread. Only it changes `produced_` and the slot it fills.
+    // The reading thread. Only it changes `produced_`, the slot it fills,
+    // `shrank_` and `failure_`, all before `finished_`.
     void Produce() {
         try {
             for (std::uint64_t offset = stretch_.begin; offset < stretch_.end;) {
-                if (!WaitForFreeSlot()) break;
-                Slot& slot = slots_[produced_ % kSlots];
+                const std::size_t filling = produced_;
+                Await([this, filling] { return filling - released_ < kSlots || stopping_; });
+                if (stopping_) break;
+                Slot& slot = slots_[filling % kSlots];
                 const auto want =
                     static_cast<std::size_t>(std::min<std::uint64_t>(BufferSize(stretch_), stretch_.end - offset));
                 slot.size = slot.buffer->ReadAt(file_, offset, want);
                 if (slot.size == 0) {
-                    const std::lock_guard lock(mutex_);
                     shrank_ = true;
                     break;
                 }
                 mark_(slot.buffer->bytes.get(), slot.size, slot.marks.get());
                 offset += slot.size;
-                const std::lock_guard lock(mutex_);
                 ++produced_;
-                changed_.notify_all();
+                Wake();
             }
         } catch (...) {
-            const std::lock_guard lock(mutex_);
             failure_ = std::current_exception();
         }
-        const std::lock_guard lock(mutex_);
         finished_ = true;
-        changed_.notify_all();
+        Wake();
     }
 
-    bool WaitForFreeSlot() {
+    // Returns once `ready` holds. A sleeper counts itself in before it looks
+    // a last time, and a waker changes the state before it looks for
+    // sleepers (all in one order, seq_cst), so no change goes unseen.
+    template <class Ready>
+    void Await(const Ready& ready) {
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        for (int i = 0;; ++i) {
+            if (ready()) return;
+            RelaxWhileSpinning();
+            if (i % 64 == 63 && std::chrono::steady_clock::now() >= until) break;
+        }
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return produced_ - released_ < kSlots || stopping_; });
-        return !stopping_;
+        ++sleepers_;
+        changed_.wait(lock, ready);
+        --sleepers_;
+    }
+
+    void Wake() {
+        if (sleepers_ == 0) return;
+        const std::lock_guard lock(mutex_);
+        changed_.notify_all();
     }
 
     platform::SharedReadFile& file_;
@@ -158,15 +185,16 @@ private:
     const MarkFunction mark_;
     std::array<Slot, kSlots> slots_;
 
-    mutable std::mutex mutex_;
+    std::atomic<std::size_t> produced_ = 0;  // chunks read and marked
+    std::atomic<std::size_t> released_ = 0;  // chunks the caller is done with
+    bool handedOut_ = false;                 // the caller's own: it holds slot released_ % kSlots
+    std::atomic<bool> finished_ = false;
+    std::atomic<bool> stopping_ = false;
+    bool shrank_ = false;            // read once `finished_` is seen
+    std::exception_ptr failure_;     // likewise
+    std::atomic<int> sleepers_ = 0;  // threads asleep, or about to be, on `changed_`
+    std::mutex mutex_;
     std::condition_variable changed_;
-    std::size_t produced_ = 0;  // chunks read and marked
-    std::size_t released_ = 0;  // chunks the caller is done with
-    bool handedOut_ = false;    // the caller holds slot released_ % kSlots
-    bool finished_ = false;
-    bool stopping_ = false;
-    bool shrank_ = false;
-    std::exception_ptr failure_;
     std::thread thread_;  // last: started once the rest is set up
 };
 
