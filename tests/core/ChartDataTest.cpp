@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/CaseName.h"
+#include "support/DayRows.h"
 #include "view/ChartData.h"
 
 namespace marlox {
@@ -22,22 +23,11 @@ const DateFormat& Format() {
 
 TDateTime June(int day) { return EncodeDate(2016, 6, day); }
 
-struct Day {
-    TDateTime date;
-    std::int32_t add, del, like;
-};
+using Day = testing::DayCounts;
 
 TAccounts AccountWith(const std::vector<Day>& days) {
     TAccounts account;
-    for (const Day& d : days) {
-        TDayEvents record;
-        record.date = d.date;
-        record.countAdd = d.add;
-        record.countDel = d.del;
-        record.countLike = d.like;
-        account.Events.push_back(record);
-    }
-    account.DateCount = days.empty() ? 0 : static_cast<std::int32_t>(days.size()) - 1;
+    testing::SetDays(account, days);
     return account;
 }
 

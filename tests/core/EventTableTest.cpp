@@ -6,27 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "support/DayRows.h"
 #include "view/EventTable.h"
 
 namespace marlox {
 namespace {
 
-struct Day {
-    TDateTime date;
-    std::int32_t add, del, like;
-};
+using Day = testing::DayCounts;
 
 TAccounts AccountWith(const std::vector<Day>& days) {
     TAccounts account;
-    for (const Day& d : days) {
-        TDayEvents record;
-        record.date = d.date;
-        record.countAdd = d.add;
-        record.countDel = d.del;
-        record.countLike = d.like;
-        account.Events.push_back(record);
-    }
-    account.DateCount = days.empty() ? 0 : static_cast<std::int32_t>(days.size()) - 1;
+    testing::SetDays(account, days);
     return account;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/CaseName.h"
+#include "support/DayRows.h"
 #include "view/OverviewTable.h"
 
 namespace marlox {
@@ -17,10 +18,7 @@ namespace {
 using marlox::testing::CaseName;
 using enum ActionKind;
 
-struct Day {
-    TDateTime date;
-    std::int32_t add, del, like;
-};
+using Day = testing::DayCounts;
 
 TDateTime June(int day) { return EncodeDate(2016, 6, day); }
 
@@ -38,15 +36,7 @@ const DateFormat& Format() {
 TAccounts& AddAccount(AccountTable& table, const std::string& name, const std::vector<Day>& days) {
     EXPECT_TRUE(table.Append(name, name + "/Log.txt"));
     TAccounts& account = table[table.AccountCount - 1];
-    for (const Day& d : days) {
-        TDayEvents record;
-        record.date = d.date;
-        record.countAdd = d.add;
-        record.countDel = d.del;
-        record.countLike = d.like;
-        account.Events.push_back(record);
-    }
-    account.DateCount = days.empty() ? 0 : static_cast<std::int32_t>(days.size()) - 1;
+    testing::SetDays(account, days);
     return account;
 }
 

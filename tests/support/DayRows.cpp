@@ -21,3 +21,20 @@ std::vector<std::string> DayRows(const TAccounts& account) {
 }
 
 }  // namespace marlox::testing
+
+namespace marlox::testing {
+
+void SetDays(TAccounts& account, const std::vector<DayCounts>& days) {
+    account.Events.clear();
+    for (const DayCounts& d : days) {
+        TDayEvents record;
+        record.date = d.date;
+        record.countAdd = d.add;
+        record.countDel = d.del;
+        record.countLike = d.like;
+        account.Events.push_back(record);
+    }
+    account.DateCount = days.empty() ? 0 : static_cast<std::int32_t>(days.size()) - 1;
+}
+
+}  // namespace marlox::testing
