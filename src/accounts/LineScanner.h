@@ -217,6 +217,17 @@ inline std::uint64_t BitAt(std::ptrdiff_t position) {
     return static_cast<std::size_t>(position) < 64 ? std::uint64_t{1} << position : 0;
 }
 
+// Asks for the cache line `ahead` bytes after `p` before it is read. Only a
+// hint: an address past the data does no harm, and no pointer is formed to it.
+inline void PrefetchForReading(const unsigned char* p, std::size_t ahead) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + ahead));
+#else
+    (void)p;
+    (void)ahead;
+#endif
+}
+
 // What WordAtUsualPlace gives when the byte after `q` is no word's second
 // byte but another notable byte: a zero byte, a dash or a lone CR.
 inline constexpr unsigned kNoWordThere = ~0u;
@@ -290,6 +301,9 @@ public:
     // Bytes marked at a time: few enough to stay in the first-level cache
     // while their lines are read.
     static constexpr std::size_t kStretchBytes = 16 * 1024;
+    // How far ahead of the line being read its bytes are asked for: about a
+    // dozen lines, the time the reading thread's cache takes to hand them over.
+    static constexpr std::size_t kPrefetchBytes = 1024;
 
     // `timeSeparator` lets the scanner read the usual "[hh:mm:ss" itself.
     LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, Sink& sink, char timeSeparator = ':',
@@ -532,6 +546,7 @@ inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char
         }
         for (std::size_t b = 0; b < count; ++b) {
             const unsigned char* const block = stretch + b * kBlockBytes;
+            scan_detail::PrefetchForReading(block, kPrefetchBytes);
             std::uint64_t notable = marks[b].notable;
             const bool lineEnds = marks[b].lineFeeds != 0;
             for (std::uint64_t lineFeeds = marks[b].lineFeeds; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
