@@ -51,6 +51,7 @@ bool DayCounter::OnLine(std::int64_t lineIndex, std::uint64_t offset, const Line
         if (!date) return unfinishedLine_ || Stop(lineIndex);
         TDayEvents& day = days_.back();
         if (day.date == 0) {
+            KeepLastTimes();
             day.date = date_ = *date;
             time_ = ClockKeyOfSeconds(0, timeSeparator_);
             day.startLine = lineIndex;
@@ -100,8 +101,19 @@ HourCounts DayCounter::CurrentDayHours() const {
 }
 
 TDateTime DayCounter::LastMoment(ActionKind kind) const {
+    if (const ClockKey today = lastTimeToday_[IndexOf(kind)]; today != 0)
+        return date_ + FromSeconds(SecondsOfClockKey(today));
     const LastAction& last = last_[IndexOf(kind)];
     return last.time == 0 ? last.moment : last.date + FromSeconds(SecondsOfClockKey(last.time));
+}
+
+void DayCounter::KeepLastTimes() {
+    for (std::size_t kind = 0; kind < last_.size(); ++kind) {
+        if (lastTimeToday_[kind] == 0) continue;
+        last_[kind].date = date_;
+        last_[kind].time = lastTimeToday_[kind];
+    }
+    lastTimeToday_ = {};
 }
 
 void DayCounter::CountEachWord(unsigned words) {
@@ -112,6 +124,7 @@ void DayCounter::CountEachWord(unsigned words) {
 
 void DayCounter::OpenDay(std::int64_t lineIndex, std::uint64_t offset, TDateTime date) {
     Close();
+    KeepLastTimes();
     // Only the newest kMaxDays records are kept; trimming in batches keeps
     // a log of millions of days linear.
     if (days_.size() >= 2 * static_cast<std::size_t>(kMaxDays)) {

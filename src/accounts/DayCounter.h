@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "accounts/AccountTable.h"
@@ -33,10 +34,17 @@ public:
     DayCounter(const DateFormat& format, const DayCounterStart& start);
 
     bool OnLine(std::int64_t lineIndex, std::uint64_t offset, const LineFacts& facts) override;
-    bool OnTimedLine(std::int64_t lineIndex, std::uint64_t offset, ClockKey time, unsigned words) override {
-        if (Skipped(lineIndex, offset)) return true;
-        TakeTime(lineIndex, offset, time);
-        if (words != 0) CountWord(static_cast<unsigned>(std::countr_zero(words)) - 1);
+    bool OnTimedLines(std::int64_t firstLineIndex, std::span<const TimedLine> lines,
+                      std::uint64_t offsetOfAddressZero) override {
+        std::size_t i = 0;
+        for (; i < lines.size() && firstLineIndex + static_cast<std::int64_t>(i) <= skipUntilLine_; ++i) {
+            const std::int64_t lineIndex = firstLineIndex + static_cast<std::int64_t>(i);
+            const std::uint64_t offset = OffsetOf(lines[i], offsetOfAddressZero);
+            if (Skipped(lineIndex, offset)) continue;
+            TakeTime(lineIndex, offset, lines[i].time);
+            CountWord(ColumnOf(lines[i].words));
+        }
+        CountTimedLines(firstLineIndex + static_cast<std::int64_t>(i), lines.subspan(i), offsetOfAddressZero);
         return true;
     }
 
@@ -91,16 +99,51 @@ private:
         time_ = time;
     }
 
+    // The lines past the resume line, nearly all of a log: the latest time
+    // stays in a register from line to line.
+    void CountTimedLines(std::int64_t firstLineIndex, std::span<const TimedLine> lines,
+                         std::uint64_t offsetOfAddressZero) {
+        ClockKey time = time_;
+        // The row of the current hour, found again only when the hour's
+        // digits change.
+        ClockKey hourDigits = time >> kHourShift;
+        auto* hour = &hourCounts_[static_cast<std::size_t>(HourOfClockKey(time))];
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const TimedLine& line = lines[i];
+            if (line.time < time) {
+                time_ = time;
+                OpenDay(firstLineIndex + static_cast<std::int64_t>(i), OffsetOf(line, offsetOfAddressZero), date_ + 1);
+            }
+            time = line.time;
+            if ((time >> kHourShift) != hourDigits) {
+                hourDigits = time >> kHourShift;
+                hour = &hourCounts_[static_cast<std::size_t>(HourOfClockKey(time))];
+            }
+            const std::size_t column = ColumnOf(line.words);
+            ++(*hour)[column];
+            lastTimeToday_[column] = time;
+        }
+        time_ = time;
+    }
+    // A key shifted by this keeps the hour's two digits.
+    static constexpr int kHourShift = 48;
+    // The column of a line's word, the spare one for none: no branch on
+    // whether it has one, which the processor would often guess wrong.
+    static std::size_t ColumnOf(unsigned words) {
+        return static_cast<std::size_t>(std::countr_zero(words | WordBit(kNoKind))) - 1;
+    }
     // Most lines hold one word, counted here without a walk over the kinds.
     void CountWords(unsigned words) {
         if ((words & (words - 1)) != 0) return CountEachWord(words);
-        CountWord(static_cast<std::size_t>(std::countr_zero(words)) - 1);
+        CountWord(ColumnOf(words));
     }
-    void CountWord(std::size_t kind) {
-        ++hourCounts_[static_cast<std::size_t>(HourOfClockKey(time_))][kind];
-        last_[kind].date = date_;
-        last_[kind].time = time_;
+    void CountWord(std::size_t column) {
+        ++hourCounts_[static_cast<std::size_t>(HourOfClockKey(time_))][column];
+        lastTimeToday_[column] = time_;
     }
+    // The current day's latest actions become the kinds' latest moments,
+    // before the day's date changes.
+    void KeepLastTimes();
     void CountEachWord(unsigned words);
     std::optional<TDateTime> HeaderDate(const ShortText& text);
     void OpenDay(std::int64_t lineIndex, std::uint64_t offset, TDateTime date);
@@ -109,7 +152,11 @@ private:
     const DateFormat& format_;
     const unsigned char timeSeparator_;
     std::vector<TDayEvents> days_;
-    std::array<LastAction, kActionKindCount> last_;  // by ActionKind
+    // A column past the kinds' own counts the lines that name none.
+    static constexpr std::size_t kColumns = kActionKindCount + 1;
+    static constexpr auto kNoKind = static_cast<ActionKind>(kActionKindCount);
+    std::array<LastAction, kActionKindCount> last_;   // by ActionKind, as of the days before the current one
+    std::array<ClockKey, kColumns> lastTimeToday_{};  // the current day's latest time by column; 0: none
     const std::int64_t skipUntilLine_;
     bool reachedStart_;
     bool droppedOlderDays_ = false;
@@ -125,7 +172,7 @@ private:
     TDateTime date_;
     ClockKey time_;
     // 64 bits, so no count of a log that fits on a disk reaches the largest.
-    std::array<std::array<std::int64_t, kActionKindCount>, kHoursPerDay> hourCounts_{};
+    std::array<std::array<std::int64_t, kColumns>, kHoursPerDay> hourCounts_{};
     // The last header date text parsed, and what it gave: a task starts
     // often on the same day.
     ShortText headerDateText_;

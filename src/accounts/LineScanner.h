@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,7 @@
 #include "accounts/ActionKinds.h"
 #include "accounts/ClockText.h"
 #include "accounts/LineMarks.h"
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
+#include "accounts/UsualLines.h"
 
 namespace marlox {
 
@@ -95,11 +93,12 @@ public:
     // `offset` is the file offset of the line's first byte. Return false to
     // stop the scan.
     virtual bool OnLine(std::int64_t lineIndex, std::uint64_t offset, const LineFacts& facts) = 0;
-    // The common line, handed over without building LineFacts: bracketed
-    // with a "hh:mm:ss" that names a time of day (`time` is its key, with the
-    // scanner's separator), no header, and at most one word: `words` is its
-    // WordBit or 0. A line with more words comes to OnLine.
-    virtual bool OnTimedLine(std::int64_t lineIndex, std::uint64_t offset, ClockKey time, unsigned words) = 0;
+    // A run of consecutive common lines (see TimedLine), the first of them
+    // `firstLineIndex`, standing in a chunk whose file offset less its
+    // address is `offsetOfAddressZero`. A line with more words comes to
+    // OnLine.
+    virtual bool OnTimedLines(std::int64_t firstLineIndex, std::span<const TimedLine> lines,
+                              std::uint64_t offsetOfAddressZero) = 0;
 };
 
 // Pieces of the scan shared by the scanner template and its compiled part.
@@ -135,34 +134,6 @@ using mark_detail::kWordSecondBytes;
 
 // All words begin with the same lead byte, where the general path looks closer.
 inline constexpr unsigned char kWordLeadByte = ByteOf(kActionKinds[0].logWord, 0);
-
-// Where the usual line "[hh:mm:ss] " has its first word.
-inline constexpr std::size_t kUsualWordColumn = 11;
-inline constexpr std::size_t kWordPatternBytes = 32;
-
-// A word as four 8-byte numbers, and the bytes past its end.
-struct alignas(16) WordPattern {
-    std::uint64_t bytes[4] = {};
-    std::uint64_t ignored[4] = {};
-};
-
-constexpr std::uint64_t ByteInWord(unsigned char c, std::size_t i) {
-    const std::size_t shift = std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
-    return static_cast<std::uint64_t>(c) << shift;
-}
-
-inline constexpr std::array<WordPattern, kActionKindCount> kWordPatterns = [] {
-    std::array<WordPattern, kActionKindCount> patterns{};
-    for (const ActionKindInfo& kind : kActionKinds) {
-        WordPattern& pattern = patterns[IndexOf(kind.kind)];
-        for (std::uint64_t& ignored : pattern.ignored) ignored = ~std::uint64_t{0};
-        for (std::size_t i = 0; i < kind.logWord.size(); ++i) {
-            pattern.bytes[i / 8] |= ByteInWord(ByteOf(kind.logWord, i), i % 8);
-            pattern.ignored[i / 8] &= ~ByteInWord(0xFF, i % 8);
-        }
-    }
-    return patterns;
-}();
 
 // What the scan takes for granted of the words.
 constexpr bool WordsSuitTheScan() {
@@ -211,99 +182,25 @@ inline std::size_t LowestBit(std::uint64_t mask) {
     return static_cast<unsigned>(std::countr_zero(mask));  // 0 to 63: no sign to extend
 }
 
-// The bit of a block's mask for the byte at `position` from the block's
-// start; none when it stands outside the block.
-inline std::uint64_t BitAt(std::ptrdiff_t position) {
-    return static_cast<std::size_t>(position) < 64 ? std::uint64_t{1} << position : 0;
-}
-
-// Asks for the cache line `ahead` bytes after `p` before it is read. Only a
-// hint: an address past the data does no harm, and no pointer is formed to it.
-inline void PrefetchForReading(const unsigned char* p, std::size_t ahead) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + ahead));
-#else
-    (void)p;
-    (void)ahead;
-#endif
-}
-
-// What WordAtUsualPlace gives when the byte after `q` is no word's second
-// byte but another notable byte: a zero byte, a dash or a lone CR.
-inline constexpr unsigned kNoWordThere = ~0u;
-
-// Which kind's word a second byte may belong to: its index plus one, or 0.
-inline constexpr std::array<unsigned char, 256> kKindBySecondByte = [] {
-    std::array<unsigned char, 256> kinds{};
-    for (const ActionKindInfo& kind : kActionKinds)
-        kinds[ByteOf(kind.logWord, 1)] = static_cast<unsigned char>(IndexOf(kind.kind) + 1);
-    return kinds;
-}();
-
-// The patterns and answers by kKindBySecondByte; slot 0 stands for no kind.
-inline constexpr std::array<WordPattern, kActionKindCount + 1> kPatternBySlot = [] {
-    std::array<WordPattern, kActionKindCount + 1> patterns{};
-    for (std::size_t i = 0; i < kActionKindCount; ++i) patterns[i + 1] = kWordPatterns[i];
-    return patterns;
-}();
-inline constexpr std::array<unsigned, kActionKindCount + 1> kWordBitBySlot = [] {
-    std::array<unsigned, kActionKindCount + 1> bits{};
-    bits[0] = kNoWordThere;
-    for (const ActionKindInfo& kind : kActionKinds) bits[IndexOf(kind.kind) + 1] = WordBit(kind.kind);
-    return bits;
-}();
-
-// The WordBit of the log word that begins at `q`, a line's usual word column
-// with kWordPatternBytes readable bytes; 0 when none does. The same steps
-// whichever kind the line names: a branch on the kind would be guessed
-// wrong as often as the kinds take turns.
-inline unsigned WordAtUsualPlace(const unsigned char* q) {
-    const std::size_t slot = kKindBySecondByte[q[1]];
-    const WordPattern& pattern = kPatternBySlot[slot];
-#if defined(__SSE2__) || defined(_M_X64)
-    // Sixteen bytes at a time; a byte past the word counts as equal.
-    const auto same = [&](std::size_t half) {
-        const auto* have = reinterpret_cast<const __m128i*>(q) + half;
-        const auto* want = reinterpret_cast<const __m128i*>(pattern.bytes) + half;
-        const auto* ignored = reinterpret_cast<const __m128i*>(pattern.ignored) + half;
-        return _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(have), _mm_loadu_si128(want)), _mm_loadu_si128(ignored));
-    };
-    const bool match = _mm_movemask_epi8(_mm_and_si128(same(0), same(1))) == 0xFFFF;
-#else
-    std::uint64_t differ = 0;
-    for (std::size_t i = 0; i < kWordPatternBytes / 8; ++i) {
-        std::uint64_t have = 0;
-        std::memcpy(&have, q + 8 * i, 8);
-        differ |= (have ^ pattern.bytes[i]) & ~pattern.ignored[i];
-    }
-    const bool match = differ == 0;
-#endif
-    return match || slot == 0 ? kWordBitBySlot[slot] : 0;
-}
-
 }  // namespace scan_detail
 
 // Splits a stream of chunks into lines. The chunk buffer passed to Scan must
 // have kScanPadding readable bytes after its end. A template over the sink so
 // the per-line calls are direct.
 //
-// Two paths: a first pass marks the line feeds and notable bytes of a
-// stretch (see LineMarks.h); a line of the usual form "[hh:mm:ss] word..."
-// whose notable bytes allow no other reading is settled from its first bytes,
-// and every other line is read byte by byte by the general rules.
+// Two paths: a first pass marks the line feeds and notable bytes of a chunk
+// (see LineMarks.h) and a second sorts its lines: one of the usual form
+// "[hh:mm:ss] word..." whose notable bytes allow no other reading is settled
+// from its first bytes (see UsualLines.h). The scan hands the usual lines
+// over in runs and reads every other line byte by byte by the general
+// rules, as it does the lines that go on from one chunk into the next.
 template <class Sink>
 class LineScanner {
 public:
     static constexpr std::size_t kScanPadding = kMarkReadAhead;
     // A usual line's word is compared up to kWordPatternBytes past its
     // column, and the line has at least nine bytes before its line feed.
-    static_assert(scan_detail::kUsualWordColumn + scan_detail::kWordPatternBytes - 9 <= kScanPadding);
-    // Bytes marked at a time: few enough to stay in the first-level cache
-    // while their lines are read.
-    static constexpr std::size_t kStretchBytes = 16 * 1024;
-    // How far ahead of the line being read its bytes are asked for: about a
-    // dozen lines, the time the reading thread's cache takes to hand them over.
-    static constexpr std::size_t kPrefetchBytes = 1024;
+    static_assert(kUsualWordColumn + kWordPatternBytes - 9 <= kScanPadding);
 
     // `timeSeparator` lets the scanner read the usual "[hh:mm:ss" itself.
     LineScanner(std::int64_t firstLineIndex, std::uint64_t firstOffset, Sink& sink, char timeSeparator = ':',
@@ -311,9 +208,10 @@ public:
 
     // Scans the next chunk of the file. Returns false when the sink stopped.
     // `marks`, when given, are the chunk's marks from `data` on, made by this
-    // scanner's mark function, and the scanner's to change; otherwise the
-    // scanner makes them.
-    bool Scan(const unsigned char* data, std::size_t size, BlockMarks* marks = nullptr);
+    // scanner's mark function, and `sorted` its lines sorted with this
+    // scanner's time separator; otherwise the scanner makes them.
+    bool Scan(const unsigned char* data, std::size_t size, const BlockMarks* marks = nullptr,
+              const SortedChunk* sorted = nullptr);
     // Ends the file: the text after the last line end forms the last line.
     bool Finish();
 
@@ -330,18 +228,12 @@ private:
     bool EmitAssembled();
     bool EmitFast(const unsigned char* begin, const unsigned char* end, unsigned flags);
     const unsigned char* ContinueEarlierLine(const unsigned char* p, const unsigned char* end);
-    const unsigned char* ScanStretches(const unsigned char* p, const unsigned char* end);
-    Usual UsualLine(const unsigned char* line, bool wordAtUsualPlace);
+    bool EmitSorted(const SortedChunk& sorted, const unsigned char* end);
     Usual HeaderLine(const unsigned char* line, const unsigned char* lineFeed);
-    static constexpr std::uint64_t kManyNotable = ~std::uint64_t{0};
     const unsigned char* GeneralLines(const unsigned char* p, const unsigned char* stop, const unsigned char* end);
 
     Sink& sink_;
     unsigned char timeSeparator_;
-    ClockKeyReader clockReader_;
-    // What opens a usual line: '['; none with a line feed for the time
-    // separator, where a clock text could reach past its line's end.
-    unsigned usualOpening_;
     MarkFunction mark_;
     LineAssembler assembler_;
     std::int64_t lineIndex_;
@@ -350,10 +242,9 @@ private:
     bool inLine_ = false;         // part of the current line went to the assembler
     bool afterCarriageReturn_ = false;
     std::uint64_t offsetOfAddressZero_ = 0;  // file offset less address, in the chunk being scanned
-    // The chunk being scanned; its blocks are counted from its first byte.
-    const unsigned char* chunk_ = nullptr;
-    BlockMarks* chunkMarks_ = nullptr;  // the caller's, when it made them
-    std::vector<BlockMarks> marks_;     // of one stretch, otherwise
+    // The chunk's marks and sorted lines, when the caller did not make them.
+    std::vector<BlockMarks> marks_;
+    SortedChunk sorted_;
 };
 
 template <class Sink>
@@ -361,8 +252,6 @@ LineScanner<Sink>::LineScanner(std::int64_t firstLineIndex, std::uint64_t firstO
                                MarkFunction mark)
     : sink_(sink),
       timeSeparator_(static_cast<unsigned char>(timeSeparator)),
-      clockReader_(timeSeparator_),
-      usualOpening_(timeSeparator_ == '\n' ? 0x100 : '['),
       mark_(mark),
       lineIndex_(firstLineIndex),
       streamOffset_(firstOffset),
@@ -388,8 +277,11 @@ inline bool LineScanner<Sink>::EmitFast(const unsigned char* begin, const unsign
         // characters 2 to 9.
         const int seconds = ClockTextSeconds(begin + 1, timeSeparator_);
         if (seconds != kNotClockText) {
-            if (seconds >= 0 && !facts.header && (facts.words & (facts.words - 1)) == 0)
-                return sink_.OnTimedLine(lineIndex_++, lineOffset_, ClockKeyAt(begin + 1), facts.words);
+            if (seconds >= 0 && !facts.header && (facts.words & (facts.words - 1)) == 0) {
+                // The line may have come in pieces: its address counts from offset 0.
+                const TimedLine line{ClockKeyAt(begin + 1), static_cast<std::uintptr_t>(lineOffset_), facts.words};
+                return sink_.OnTimedLines(lineIndex_++, {&line, 1}, 0);
+            }
             facts.bracketed = true;
             facts.timeSeconds = seconds;
             if (facts.header) scan_detail::ExtractUnits(begin, n, 24, 10, facts.dateText);
@@ -431,25 +323,6 @@ inline const unsigned char* LineScanner<Sink>::ContinueEarlierLine(const unsigne
         lineOffset_ = OffsetOf(p);
     }
     return p;
-}
-
-// The usual line: "[hh:mm:ss" with a time of day, no header, and no word but
-// perhaps one right after the time. Usual::No, having emitted nothing, when
-// the line is of another form.
-template <class Sink>
-inline typename LineScanner<Sink>::Usual LineScanner<Sink>::UsualLine(const unsigned char* line,
-                                                                      bool wordAtUsualPlace) {
-    // A line feed is no digit or separator, so a line too short for the
-    // clock text fails the clock test; the bytes after it are readable.
-    if (line[0] != usualOpening_) return Usual::No;
-    ClockKey time = 0;
-    if (!clockReader_.Read(line + 1, time)) return Usual::No;
-    unsigned words = 0;
-    if (wordAtUsualPlace) {
-        words = scan_detail::WordAtUsualPlace(line + scan_detail::kUsualWordColumn);
-        if (words == scan_detail::kNoWordThere) return Usual::No;
-    }
-    return sink_.OnTimedLine(lineIndex_++, OffsetOf(line), time, words) ? Usual::Emitted : Usual::Stopped;
 }
 
 // A task header: the line begins with the marker, and the marker's own
@@ -513,89 +386,52 @@ inline const unsigned char* LineScanner<Sink>::GeneralLines(const unsigned char*
     return lineStart;
 }
 
-// The lines of [p, end) that end with a line feed, a stretch at a time; `p`
-// is where a line begins. Returns where the line after the last line feed
-// begins, or null when the sink stopped.
+// Hands the sorted lines over: each run of usual lines at once, each other
+// line by the general rules.
 template <class Sink>
-inline const unsigned char* LineScanner<Sink>::ScanStretches(const unsigned char* p, const unsigned char* end) {
-    constexpr std::size_t kStretchBlocks = kStretchBytes / kBlockBytes;
-    static_assert(kStretchBytes % kBlockBytes == 0);
-    const std::size_t firstBlock = static_cast<std::size_t>(p - chunk_) / kBlockBytes;
-    const std::size_t endBlock = (static_cast<std::size_t>(end - chunk_) + kBlockBytes - 1) / kBlockBytes;
-    if (!chunkMarks_ && marks_.size() < kStretchBlocks) marks_.resize(kStretchBlocks);
-    using scan_detail::BitAt;
-    using scan_detail::kUsualWordColumn;
-    const unsigned char* line = p;
-    // The current line's notable bytes in an earlier block, as that block's
-    // bits; kManyNotable when they stand in more than one block, or for the
-    // first line of the file, which may begin with a byte-order mark: the
-    // general rules read such a line.
-    std::uint64_t carried = lineOffset_ == 0 ? kManyNotable : 0;
-    const unsigned char* carriedBlock = p;
-    for (std::size_t first = firstBlock; first < endBlock; first += kStretchBlocks) {
-        const unsigned char* const stretch = chunk_ + first * kBlockBytes;
-        const std::size_t count = std::min(kStretchBlocks, endBlock - first);
-        BlockMarks* const marks = chunkMarks_ ? chunkMarks_ + first : marks_.data();
-        if (!chunkMarks_)
-            mark_(stretch, std::min(count * kBlockBytes, static_cast<std::size_t>(end - stretch)), marks_.data());
-        if (first == firstBlock) {
-            // The bits of the bytes before `p` belong to lines already read.
-            const std::uint64_t from = ~std::uint64_t{0} << (static_cast<std::size_t>(p - stretch) % kBlockBytes);
-            marks[0].lineFeeds &= from;
-            marks[0].notable &= from;
+inline bool LineScanner<Sink>::EmitSorted(const SortedChunk& sorted, const unsigned char* end) {
+    const TimedLine* const lines = sorted.lines.data();
+    std::size_t from = 0;
+    for (std::size_t g = 0; g <= sorted.generalCount; ++g) {
+        const std::size_t general = g < sorted.generalCount ? sorted.general[g] : sorted.lineCount;
+        if (general > from) {
+            const std::int64_t first = lineIndex_;
+            lineIndex_ += static_cast<std::int64_t>(general - from);
+            if (!sink_.OnTimedLines(first, {lines + from, general - from}, offsetOfAddressZero_)) return false;
         }
-        for (std::size_t b = 0; b < count; ++b) {
-            const unsigned char* const block = stretch + b * kBlockBytes;
-            scan_detail::PrefetchForReading(block, kPrefetchBytes);
-            std::uint64_t notable = marks[b].notable;
-            const bool lineEnds = marks[b].lineFeeds != 0;
-            for (std::uint64_t lineFeeds = marks[b].lineFeeds; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
-                const unsigned char* const at = block + scan_detail::LowestBit(lineFeeds);
-                // The line's notable bytes in this block: those before its line feed.
-                const std::uint64_t mine = notable & ((lineFeeds & (~lineFeeds + 1)) - 1);
-                notable ^= mine;
-                Usual usual = Usual::No;
-                if ((carried | mine) == 0) {
-                    usual = UsualLine(line, false);
-                } else {
-                    const std::ptrdiff_t wordPlace = line + kUsualWordColumn + 1 - block;
-                    if (carried == 0 ? mine == BitAt(wordPlace)
-                                     : mine == 0 && carried == BitAt(line + kUsualWordColumn + 1 - carriedBlock)) {
-                        usual = UsualLine(line, true);
-                    } else if (*line == '-' && carried != kManyNotable &&
-                               static_cast<std::size_t>(std::popcount(carried) + std::popcount(mine)) ==
-                                   scan_detail::kHeaderMarkerNotables &&
-                               (carried != 0 ? carriedBlock + scan_detail::LowestBit(carried)
-                                             : block + scan_detail::LowestBit(mine)) == line) {
-                        usual = HeaderLine(line, at);
-                    }
-                }
-                if (usual == Usual::Stopped) return nullptr;
-                if (usual == Usual::No) {
-                    lineOffset_ = OffsetOf(line);
-                    if (!GeneralLines(line, at + 1, end)) return nullptr;
-                }
-                line = at + 1;
-                carried = 0;
-            }
-            // What is left belongs to the line that goes on in the next block.
-            if (lineEnds || carried == 0) {
-                carried = notable;
-                carriedBlock = block;
-            } else if (notable != 0) {
-                carried = kManyNotable;
-            }
+        if (general == sorted.lineCount) break;
+        // Each sorted line ends with a line feed before the next one.
+        const auto* const line = reinterpret_cast<const unsigned char*>(lines[general].address);
+        const unsigned char* const lineFeed =
+            (general + 1 < sorted.lineCount ? reinterpret_cast<const unsigned char*>(lines[general + 1].address)
+                                            : sorted.nextLine) -
+            1;
+        Usual read = Usual::No;
+        if (*line == '-' && (lines[general].words & kManyNotables) == scan_detail::kHeaderMarkerNotables)
+            read = HeaderLine(line, lineFeed);
+        if (read == Usual::Stopped) return false;
+        if (read == Usual::No) {
+            lineOffset_ = OffsetOf(line);
+            if (!GeneralLines(line, lineFeed + 1, end)) return false;
         }
+        from = general + 1;
     }
-    lineOffset_ = OffsetOf(line);
-    return line;
+    return true;
 }
 
 template <class Sink>
-inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size, BlockMarks* marks) {
+inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size, const BlockMarks* marks,
+                                    const SortedChunk* sorted) {
+    if (!sorted) {
+        if (!marks) {
+            marks_.resize((size + kBlockBytes - 1) / kBlockBytes);
+            mark_(data, size, marks_.data());
+            marks = marks_.data();
+        }
+        SortChunk(data, size, marks, static_cast<char>(timeSeparator_), sorted_);
+        sorted = &sorted_;
+    }
     const unsigned char* const end = data + size;
-    chunk_ = data;
-    chunkMarks_ = marks;
     // Unsigned arithmetic wraps, so the sum gives the offset back.
     offsetOfAddressZero_ = streamOffset_ - reinterpret_cast<std::uintptr_t>(data);
     streamOffset_ += size;
@@ -603,8 +439,14 @@ inline bool LineScanner<Sink>::Scan(const unsigned char* data, std::size_t size,
     const unsigned char* p = ContinueEarlierLine(data, end);
     if (!p) return false;
     if (p == end) return true;
-    p = ScanStretches(p, end);
-    if (!p) return false;
+    if (sorted->firstLine < end) {
+        // The lines up to the first line feed, then the sorted ones.
+        p = GeneralLines(p, sorted->firstLine, end);
+        if (!p) return false;
+        if (!EmitSorted(*sorted, end)) return false;
+        p = sorted->nextLine;
+        lineOffset_ = OffsetOf(p);
+    }
     // The lines ended by a lone CR after the last line feed, then the start
     // of the unfinished last line.
     p = GeneralLines(p, end, end);

@@ -72,17 +72,21 @@ inline void RelaxWhileSpinning() {
 #endif
 }
 
-// A ring of chunks filled in order by the reading thread and scanned in order
-// by the caller: the one handed out, the ones read ahead of it, and one being
-// read.
+// A ring of chunks, each read, marked and sorted by whichever thread claims
+// it first, the reading thread or the caller waiting for one, and scanned in
+// order by the caller: the one handed out and the ones claimed ahead of it.
 class ReadAheadChunks final : public LogChunks {
 public:
-    ReadAheadChunks(platform::SharedReadFile& file, const LogStretch& stretch, MarkFunction mark)
-        : file_(file), stretch_(stretch), mark_(mark) {
-        const std::size_t size = BufferSize(stretch);
+    ReadAheadChunks(platform::SharedReadFile& file, const LogStretch& stretch, MarkFunction mark, char timeSeparator)
+        : file_(file),
+          stretch_(stretch),
+          mark_(mark),
+          timeSeparator_(timeSeparator),
+          chunkSize_(BufferSize(stretch)),
+          chunkCount_(stretch.end > stretch.begin ? (stretch.end - stretch.begin + chunkSize_ - 1) / chunkSize_ : 0) {
         for (Slot& slot : slots_) {
-            slot.buffer = std::make_unique<ChunkBuffer>(size);
-            slot.marks = std::make_unique_for_overwrite<BlockMarks[]>((size + kBlockBytes - 1) / kBlockBytes);
+            slot.buffer = std::make_unique<ChunkBuffer>(chunkSize_);
+            slot.marks = std::make_unique_for_overwrite<BlockMarks[]>((chunkSize_ + kBlockBytes - 1) / kBlockBytes);
         }
     }
 
@@ -94,7 +98,7 @@ public:
 
     bool Start() {
         try {
-            thread_ = std::thread([this] { Produce(); });
+            thread_ = std::thread([this] { ProduceAhead(); });
             return true;
         } catch (const std::system_error&) {
             return false;
@@ -107,54 +111,94 @@ public:
             ++released_;
             Wake();
         }
-        const std::size_t next = released_;
-        Await([this, next] { return produced_ > next || finished_; });
-        if (produced_ == next) {
-            if (failure_) std::rethrow_exception(failure_);
-            return {};
+        const std::uint64_t next = released_;
+        if (ended_ || next >= chunkCount_) return {};
+        Slot& slot = slots_[next % kSlots];
+        // Read a chunk ahead rather than wait for this one.
+        while (slot.produced != next + 1) {
+            if (const auto claimed = Claim(); claimed != kNone) {
+                Produce(claimed);
+            } else {
+                Await([&] { return slot.produced == next + 1 || CanClaim(); });
+            }
+        }
+        if (slot.failure) std::rethrow_exception(slot.failure);
+        // A chunk that came short, or not at all, ends the stretch: the file
+        // shrank under the reader, and what stands after it is not what
+        // followed.
+        if (slot.size < Want(next)) {
+            ended_ = true;
+            shrank_ = true;
+            stopping_ = true;
+            Wake();
+            if (slot.size == 0) return {};
         }
         handedOut_ = true;
-        Slot& slot = slots_[next % kSlots];
-        return {slot.buffer->bytes.get(), slot.size, slot.marks.get()};
+        return {slot.buffer->bytes.get(), slot.size, slot.marks.get(), &slot.sorted};
     }
 
-    bool Shrank() const override { return finished_ && shrank_; }
+    bool Shrank() const override { return shrank_; }
 
 private:
-    static constexpr std::size_t kSlots = 3;
+    static constexpr std::size_t kSlots = 4;
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
 
     struct Slot {
         std::unique_ptr<ChunkBuffer> buffer;
         std::unique_ptr<BlockMarks[]> marks;
+        SortedChunk sorted;
         std::size_t size = 0;
+        std::exception_ptr failure;
+        std::atomic<std::uint64_t> produced = 0;  // the chunk it holds plus one, once it is ready
     };
 
-    // The reading thread. Only it changes `produced_`, the slot it fills,
-    // `shrank_` and `failure_`, all before `finished_`.
-    void Produce() {
+    std::size_t Want(std::uint64_t chunk) const {
+        const std::uint64_t offset = stretch_.begin + chunk * chunkSize_;
+        return static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize_, stretch_.end - offset));
+    }
+
+    bool CanClaim() const {
+        const std::uint64_t next = claimed_;
+        return stopping_ || (next < chunkCount_ && next - released_ < kSlots);
+    }
+
+    // The next chunk nobody works on yet, when its slot is free; kNone otherwise.
+    std::uint64_t Claim() {
+        std::uint64_t next = claimed_;
+        while (!stopping_ && next < chunkCount_ && next - released_ < kSlots) {
+            if (claimed_.compare_exchange_weak(next, next + 1)) return next;
+        }
+        return kNone;
+    }
+
+    // Reads, marks and sorts a claimed chunk into its slot. Only the thread
+    // that claimed it touches the slot until `produced` says it is ready.
+    void Produce(std::uint64_t chunk) {
+        Slot& slot = slots_[chunk % kSlots];
+        slot.failure = nullptr;
         try {
-            for (std::uint64_t offset = stretch_.begin; offset < stretch_.end;) {
-                const std::size_t filling = produced_;
-                Await([this, filling] { return filling - released_ < kSlots || stopping_; });
-                if (stopping_) break;
-                Slot& slot = slots_[filling % kSlots];
-                const auto want =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(BufferSize(stretch_), stretch_.end - offset));
-                slot.size = slot.buffer->ReadAt(file_, offset, want);
-                if (slot.size == 0) {
-                    shrank_ = true;
-                    break;
-                }
+            const std::uint64_t offset = stretch_.begin + chunk * chunkSize_;
+            slot.size = slot.buffer->ReadAt(file_, offset, Want(chunk));
+            if (slot.size != 0) {
                 mark_(slot.buffer->bytes.get(), slot.size, slot.marks.get());
-                offset += slot.size;
-                ++produced_;
-                Wake();
+                SortChunk(slot.buffer->bytes.get(), slot.size, slot.marks.get(), timeSeparator_, slot.sorted);
             }
         } catch (...) {
-            failure_ = std::current_exception();
+            slot.size = 0;
+            slot.failure = std::current_exception();
         }
-        finished_ = true;
+        slot.produced = chunk + 1;
         Wake();
+    }
+
+    // The reading thread: claims chunks until none are left or the caller
+    // is done.
+    void ProduceAhead() {
+        for (;;) {
+            Await([this] { return CanClaim() || claimed_ >= chunkCount_; });
+            if (stopping_ || claimed_ >= chunkCount_) return;
+            if (const auto claimed = Claim(); claimed != kNone) Produce(claimed);
+        }
     }
 
     // Returns once `ready` holds. A sleeper counts itself in before it looks
@@ -183,15 +227,17 @@ private:
     platform::SharedReadFile& file_;
     const LogStretch stretch_;
     const MarkFunction mark_;
+    const char timeSeparator_;
+    const std::size_t chunkSize_;
+    const std::uint64_t chunkCount_;
     std::array<Slot, kSlots> slots_;
 
-    std::atomic<std::size_t> produced_ = 0;  // chunks read and marked
-    std::atomic<std::size_t> released_ = 0;  // chunks the caller is done with
-    bool handedOut_ = false;                 // the caller's own: it holds slot released_ % kSlots
-    std::atomic<bool> finished_ = false;
+    std::atomic<std::uint64_t> claimed_ = 0;   // chunks claimed by either thread
+    std::atomic<std::uint64_t> released_ = 0;  // chunks the caller is done with
+    bool handedOut_ = false;                   // the caller's own: it holds slot released_ % kSlots
+    bool ended_ = false;                       // likewise: a short chunk ended the stretch
+    bool shrank_ = false;                      // likewise
     std::atomic<bool> stopping_ = false;
-    bool shrank_ = false;            // read once `finished_` is seen
-    std::exception_ptr failure_;     // likewise
     std::atomic<int> sleepers_ = 0;  // threads asleep, or about to be, on `changed_`
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -204,8 +250,9 @@ std::unique_ptr<LogChunks> ReadInPlace(platform::SharedReadFile& file, const Log
     return std::make_unique<InPlaceChunks>(file, stretch);
 }
 
-std::unique_ptr<LogChunks> ReadAhead(platform::SharedReadFile& file, const LogStretch& stretch, MarkFunction mark) {
-    auto chunks = std::make_unique<ReadAheadChunks>(file, stretch, mark);
+std::unique_ptr<LogChunks> ReadAhead(platform::SharedReadFile& file, const LogStretch& stretch, MarkFunction mark,
+                                     char timeSeparator) {
+    auto chunks = std::make_unique<ReadAheadChunks>(file, stretch, mark, timeSeparator);
     if (!chunks->Start()) return nullptr;
     return chunks;
 }

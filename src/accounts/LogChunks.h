@@ -1,15 +1,17 @@
 #pragma once
 // A stretch of a log handed to the scanner in chunks: read on the caller's
-// thread, or read and marked ahead on a thread of its own while the caller
-// scans the chunk before. Reading ahead takes the kernel's copy and the first
-// pass off the scanning thread; for a short stretch a thread costs more than
-// it saves.
+// thread, or read, marked and sorted ahead by a thread of its own and by the
+// caller between its scans. Each chunk is read, marked and sorted by one
+// thread, so its bytes stay in that thread's cache while it works on them;
+// the caller then scans the chunks in order, which leaves it little more
+// than the counting. For a short stretch a thread costs more than it saves.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "accounts/LineMarks.h"
+#include "accounts/UsualLines.h"
 #include "platform/platform.h"
 
 namespace marlox {
@@ -17,7 +19,8 @@ namespace marlox {
 struct LogChunk {
     const unsigned char* data = nullptr;  // readable for kMarkReadAhead bytes past `size`, zero there
     std::size_t size = 0;                 // 0: no more
-    BlockMarks* marks = nullptr;  // of its blocks from `data` on, the caller's to change; null when not marked yet
+    const BlockMarks* marks = nullptr;    // of its blocks from `data` on; null when not marked yet
+    const SortedChunk* sorted = nullptr;  // its lines; null when not sorted yet
 };
 
 class LogChunks {
@@ -38,8 +41,10 @@ struct LogStretch {
 
 // Reads on the caller's thread.
 std::unique_ptr<LogChunks> ReadInPlace(platform::SharedReadFile& file, const LogStretch& stretch);
-// Reads and marks ahead on a thread of its own; null when no thread could be
-// started. Until it is destroyed the file is read on that thread only.
-std::unique_ptr<LogChunks> ReadAhead(platform::SharedReadFile& file, const LogStretch& stretch, MarkFunction mark);
+// Reads, marks and sorts ahead (with `timeSeparator`) on a thread of its own
+// and on the caller's; null when no thread could be started. Until it is
+// destroyed the file is read on both.
+std::unique_ptr<LogChunks> ReadAhead(platform::SharedReadFile& file, const LogStretch& stretch, MarkFunction mark,
+                                     char timeSeparator);
 
 }  // namespace marlox

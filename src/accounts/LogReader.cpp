@@ -112,7 +112,7 @@ std::unique_ptr<LogChunks> ChunksOf(platform::SharedReadFile& file, std::uint64_
                                     const LogReaderOptions& options) {
     const LogStretch stretch{plan.startOffset, size, options.chunkSize};
     if (size - std::min(size, plan.startOffset) >= options.readAheadFrom) {
-        if (auto ahead = ReadAhead(file, stretch, ChosenMarkFunction())) return ahead;
+        if (auto ahead = ReadAhead(file, stretch, ChosenMarkFunction(), options.format.TimeSeparator())) return ahead;
     }
     return ReadInPlace(file, stretch);
 }
@@ -124,7 +124,7 @@ PassOutcome ScanPass(platform::SharedReadFile& file, std::uint64_t size, const R
     const std::unique_ptr<LogChunks> chunks = ChunksOf(file, size, plan, options);
     PassOutcome outcome;
     for (LogChunk chunk = chunks->Next(); chunk.size != 0; chunk = chunks->Next()) {
-        if (!scanner.Scan(chunk.data, chunk.size, chunk.marks)) {
+        if (!scanner.Scan(chunk.data, chunk.size, chunk.marks, chunk.sorted)) {
             outcome.end = PassEnd::BadLine;
             return outcome;
         }

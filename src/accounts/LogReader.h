@@ -45,8 +45,9 @@ struct LogReaderOptions {
     Clock clock = SystemClock();
     bool throttle = true;
     std::size_t chunkSize = 256 * 1024;
-    // A pass over at least this many bytes reads ahead on a second thread
-    // while it scans (see LogChunks.h); shorter ones read on the caller's.
+    // A pass over at least this many bytes reads, marks and sorts its chunks
+    // on a second thread and on the caller's while the caller scans them in
+    // order (see LogChunks.h); shorter ones read on the caller's only.
     std::uint64_t readAheadFrom = 4 * 1024 * 1024;
     // Shown to the user (on the UI thread, by the caller) when the log cannot
     // be opened or read; the read waits for it to return.

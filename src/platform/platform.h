@@ -134,7 +134,8 @@ public:
     virtual std::uint64_t Size() const = 0;
     // Reads up to `length` bytes at `offset`; the count read, 0 at the end.
     // Throws std::system_error when the read fails, or, on POSIX, when
-    // `offset` lies beyond what the system can address.
+    // `offset` lies beyond what the system can address. Two threads may
+    // read at once: each read names its own offset.
     virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) = 0;
 };
 // The open file, or nullptr with `error` set. Throws nothing; only the

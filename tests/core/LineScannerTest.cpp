@@ -131,14 +131,17 @@ public:
         lines.push_back(line);
         return true;
     }
-    bool OnTimedLine(std::int64_t lineIndex, std::uint64_t offset, ClockKey time, unsigned words) override {
-        SeenLine line;
-        line.index = lineIndex;
-        line.offset = offset;
-        line.bracketed = true;
-        line.words = words;
-        line.seconds = SecondsOfClockKey(time);
-        lines.push_back(line);
+    bool OnTimedLines(std::int64_t firstLineIndex, std::span<const TimedLine> timed,
+                      std::uint64_t offsetOfAddressZero) override {
+        for (const TimedLine& timedLine : timed) {
+            SeenLine line;
+            line.index = firstLineIndex++;
+            line.offset = OffsetOf(timedLine, offsetOfAddressZero);
+            line.bracketed = true;
+            line.words = timedLine.words;
+            line.seconds = SecondsOfClockKey(timedLine.time);
+            lines.push_back(line);
+        }
         return true;
     }
     std::vector<SeenLine> lines;
@@ -270,6 +273,21 @@ TEST_P(LineScannerTest, LongLogsAcrossStretches) {
         SCOPED_TRACE("round " + std::to_string(round));
         ExpectPlainReading(log);
         if (HasFatalFailure()) return;
+    }
+}
+
+// A line of fewer than twelve bytes has its word place in the line after:
+// a byte that matters standing there must still count in that line.
+TEST_P(LineScannerTest, AShortLineLeavesItsWordPlaceToTheLineAfter) {
+    const std::string next = "[09:15:02] Подписались на @bob";
+    for (std::size_t length = 0; length < 12; ++length) {
+        for (const char byte : {'\0', '\r', '-', '\x9F'}) {
+            std::string after = next;
+            after[11 - std::min<std::size_t>(length, 11)] = byte;
+            SCOPED_TRACE("length " + std::to_string(length) + ", byte " + std::to_string(byte));
+            ExpectPlainReading("[09:00:00] Пауза\r\n" + std::string(length, 'x') + "\n" + after + "\r\n");
+            if (HasFatalFailure()) return;
+        }
     }
 }
 

@@ -19,13 +19,15 @@ namespace {
 
 using testing::TempDir;
 
-// A file in memory that can be told to fail at a given read, and counts them.
+// A file in memory that can be told to fail the read at a given offset, and
+// counts the reads.
 class MemoryFile : public platform::SharedReadFile {
 public:
     explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
     std::uint64_t Size() const override { return bytes_.size(); }
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) override {
-        if (++reads == failAt) throw std::system_error(std::make_error_code(std::errc::io_error));
+        ++reads;
+        if (offset == failAt) throw std::system_error(std::make_error_code(std::errc::io_error));
         if (offset >= bytes_.size()) return 0;
         const std::size_t n = std::min<std::size_t>(length, bytes_.size() - offset);
         bytes_.copy(static_cast<char*>(buffer), n, offset);
@@ -33,7 +35,7 @@ public:
     }
 
     std::atomic<int> reads = 0;
-    int failAt = 0;  // 0: never
+    std::uint64_t failAt = ~std::uint64_t{0};  // none
 
 private:
     std::string bytes_;
@@ -50,7 +52,7 @@ std::string SampleLog(std::size_t size) {
 enum class Mode { InPlace, Ahead };
 
 std::unique_ptr<LogChunks> Open(Mode mode, platform::SharedReadFile& file, const LogStretch& stretch) {
-    return mode == Mode::Ahead ? ReadAhead(file, stretch, ChosenMarkFunction()) : ReadInPlace(file, stretch);
+    return mode == Mode::Ahead ? ReadAhead(file, stretch, ChosenMarkFunction(), ':') : ReadInPlace(file, stretch);
 }
 
 struct Taken {
@@ -108,7 +110,7 @@ TEST_P(LogChunksTest, FileShorterThanTheStretchEndsItAsShrunk) {
 TEST_P(LogChunksTest, AFailedReadReachesTheCallerAfterTheChunksBeforeIt) {
     const std::string log = SampleLog(4000);
     MemoryFile file(log);
-    file.failAt = 3;
+    file.failAt = 2000;  // the third chunk's
     const auto chunks = Open(GetParam(), file, {0, log.size(), 1000});
     std::string bytes;
     for (int i = 0; i < 2; ++i) {
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LogChunksTest, ::testing::Values(Mode::InPlace, 
 TEST(ReadAheadTest, ReadsOnlyAFewChunksAheadAndStopsWhenDropped) {
     const std::string log = SampleLog(200 * 1000);
     MemoryFile file(log);
-    auto chunks = ReadAhead(file, {0, log.size(), 1000}, ChosenMarkFunction());
+    auto chunks = ReadAhead(file, {0, log.size(), 1000}, ChosenMarkFunction(), ':');
     ASSERT_TRUE(chunks);
     EXPECT_EQ(chunks->Next().size, 1000u);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,14 @@ public:
         : file_(std::move(file)), fault_(fault), everyPass_(everyPass) {}
     std::uint64_t Size() const override { return file_->Size(); }
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) override {
-        if (fault_ && offset + length >= file_->Size()) {
-            const std::function<void()> fault = fault_;
-            fault();
-            if (!everyPass_) fault_ = nullptr;
+        {
+            // A read ahead reads on two threads.
+            const std::lock_guard lock(mutex_);
+            if (fault_ && offset + length >= file_->Size()) {
+                const std::function<void()> fault = fault_;
+                fault();
+                if (!everyPass_) fault_ = nullptr;
+            }
         }
         return file_->ReadAt(offset, buffer, length);
     }
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<platform::SharedReadFile> file_;
     std::function<void()>& fault_;
     bool& everyPass_;
+    std::mutex mutex_;
 };
 
 class LogUnderFault {
