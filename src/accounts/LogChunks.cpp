@@ -34,6 +34,19 @@ struct ChunkBuffer {
         return got;
     }
 
+    // Reads until `want` bytes are in or the file ends: a read may bring
+    // fewer than asked for before the end.
+    std::size_t ReadWhole(platform::SharedReadFile& file, std::uint64_t offset, std::size_t want) {
+        std::size_t got = 0;
+        while (got < want) {
+            const std::size_t more = file.ReadAt(offset + got, bytes.get() + got, want - got);
+            if (more == 0) break;
+            got += more;
+        }
+        std::fill_n(bytes.get() + got, kMarkReadAhead, 0);
+        return got;
+    }
+
     std::unique_ptr<unsigned char[]> bytes;
 };
 
@@ -124,8 +137,8 @@ public:
         }
         if (slot.failure) std::rethrow_exception(slot.failure);
         // A chunk that came short, or not at all, ends the stretch: the file
-        // shrank under the reader, and what stands after it is not what
-        // followed.
+        // ended before it, so it shrank under the reader, and what stands
+        // after it is not what followed.
         if (slot.size < Want(next)) {
             ended_ = true;
             shrank_ = true;
@@ -178,7 +191,7 @@ private:
         slot.failure = nullptr;
         try {
             const std::uint64_t offset = stretch_.begin + chunk * chunkSize_;
-            slot.size = slot.buffer->ReadAt(file_, offset, Want(chunk));
+            slot.size = slot.buffer->ReadWhole(file_, offset, Want(chunk));
             if (slot.size != 0) {
                 mark_(slot.buffer->bytes.get(), slot.size, slot.marks.get());
                 SortChunk(slot.buffer->bytes.get(), slot.size, slot.marks.get(), timeSeparator_, slot.sorted);

@@ -29,13 +29,14 @@ public:
         ++reads;
         if (offset == failAt) throw std::system_error(std::make_error_code(std::errc::io_error));
         if (offset >= bytes_.size()) return 0;
-        const std::size_t n = std::min<std::size_t>(length, bytes_.size() - offset);
+        const std::size_t n = std::min<std::size_t>({length, longestRead, bytes_.size() - offset});
         bytes_.copy(static_cast<char*>(buffer), n, offset);
         return n;
     }
 
     std::atomic<int> reads = 0;
-    std::uint64_t failAt = ~std::uint64_t{0};  // none
+    std::uint64_t failAt = ~std::uint64_t{0};   // none
+    std::size_t longestRead = ~std::size_t{0};  // a read may bring fewer bytes than asked for
 
 private:
     std::string bytes_;
@@ -105,6 +106,17 @@ TEST_P(LogChunksTest, FileShorterThanTheStretchEndsItAsShrunk) {
     const auto chunks = Open(GetParam(), file, {100, log.size(), 256});
     EXPECT_EQ(TakeAll(*chunks).bytes, log.substr(100, 1600));
     EXPECT_TRUE(chunks->Shrank());
+}
+
+TEST_P(LogChunksTest, ReadsThatBringFewerBytesThanAskedForStillGiveTheWholeStretch) {
+    const std::string log = SampleLog(5000);
+    MemoryFile file(log);
+    file.longestRead = 77;
+    const auto chunks = Open(GetParam(), file, {30, log.size(), 1000});
+    const Taken taken = TakeAll(*chunks);
+    EXPECT_EQ(taken.bytes, log.substr(30));
+    EXPECT_TRUE(taken.marksAgree);
+    EXPECT_FALSE(chunks->Shrank());
 }
 
 TEST_P(LogChunksTest, AFailedReadReachesTheCallerAfterTheChunksBeforeIt) {
