@@ -1,6 +1,6 @@
-// The chunks a pass of the reader scans: read on the caller's thread or read
-// and marked ahead on another, they hold the stretch's bytes in order, end
-// where the file ends, and pass on what the file's reads throw.
+// The chunks a pass of the reader scans: read on the caller's thread, or
+// read, marked and sorted ahead by two threads, they hold the stretch's bytes
+// in order, end where the file ends, and pass on what the file's reads throw.
 
 #include <gtest/gtest.h>
 
