@@ -130,7 +130,6 @@ inline constexpr unsigned kAllWords = [] {
 static_assert((kAllWords & kHeaderFlag) == 0, "the words' bits leave the header's free");
 
 using mark_detail::ByteOf;
-using mark_detail::kWordSecondBytes;
 
 // All words begin with the same lead byte, where the general path looks closer.
 inline constexpr unsigned char kWordLeadByte = ByteOf(kActionKinds[0].logWord, 0);
@@ -175,11 +174,6 @@ inline unsigned WordStartingAt(const unsigned char* q, const unsigned char* end)
         }
     }
     return 0;
-}
-
-// `mask` is not 0.
-inline std::size_t LowestBit(std::uint64_t mask) {
-    return static_cast<unsigned>(std::countr_zero(mask));  // 0 to 63: no sign to extend
 }
 
 }  // namespace scan_detail

@@ -1,9 +1,11 @@
 #pragma once
-// The first reading of the lines of a stretch of marked log (see
+// The first reading of the lines of a marked chunk of log (see
 // LineMarks.h). Nearly every line has the usual form "[hh:mm:ss] word...":
 // such a line is settled from its first bytes, and every other line is left
-// to the general rules. Sorting a run of lines apart from handing them over
-// keeps the loop small enough for its state to stay in registers.
+// to the general rules. Sorting a chunk apart from counting its lines lets
+// the thread that read the chunk sort it while its bytes are in that
+// thread's cache, and keeps each loop small enough for its state to stay in
+// registers.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +31,8 @@ inline std::uint64_t OffsetOf(const TimedLine& line, std::uint64_t offsetOfAddre
 }
 
 // In the `words` of a sorted line: the general rules read the line. The
-// low byte counts the line's notable bytes, up to kManyNotables.
+// low byte counts the line's notable bytes, up to kManyNotables, when they
+// were what sent it there (a task header has seven); 0 otherwise.
 inline constexpr unsigned kGeneralLine = 0x80000000u;
 inline constexpr unsigned kManyNotables = 0xFF;
 
