@@ -111,7 +111,13 @@ public:
 
     bool Start() {
         try {
-            thread_ = std::thread([this] { ProduceAhead(); });
+            // The reading thread works for the caller, so it runs at the
+            // caller's priority: a reader the window started below normal
+            // must not read ahead at normal priority.
+            thread_ = std::thread([this, priority = platform::ThisThreadPriority()] {
+                platform::SetThisThreadPriority(priority);
+                ProduceAhead();
+            });
             return true;
         } catch (const std::system_error&) {
             return false;

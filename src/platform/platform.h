@@ -260,6 +260,20 @@ std::unique_ptr<EndRequests> CatchEndRequests();
 // Throws nothing; where the system refuses, the thread runs on as it was.
 void LowerThisThreadPriority() noexcept;
 
+// A thread's scheduling priority as the system keeps it: its nice value on
+// Linux, its priority level on Windows.
+struct ThreadPriority {
+    int level = 0;
+    friend bool operator==(ThreadPriority, ThreadPriority) = default;
+};
+
+// The calling thread's priority, to pass on to a thread it starts to work
+// for it: a new thread takes its creator's on Linux, but runs at normal
+// priority on Windows.
+ThreadPriority ThisThreadPriority() noexcept;
+// Throws nothing; where the system refuses, the thread runs on as it was.
+void SetThisThreadPriority(ThreadPriority priority) noexcept;
+
 // ---------------------------------------------------------------- modules
 
 // The address of `symbol` in the shared library at `path`, which stays

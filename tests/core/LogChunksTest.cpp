@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -164,6 +166,47 @@ TEST(ReadAheadTest, ReadsOnlyAFewChunksAheadAndStopsWhenDropped) {
     const int readsAtTheEnd = file.reads.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(file.reads.load(), readsAtTheEnd);
+}
+
+// Records the priority each thread reads at, and slows the reads of one
+// thread, so that the other surely reads some chunks too.
+class PriorityRecordingFile final : public MemoryFile {
+public:
+    using MemoryFile::MemoryFile;
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) override {
+        {
+            const std::lock_guard lock(mutex);
+            priorities[std::this_thread::get_id()] = platform::ThisThreadPriority();
+        }
+        if (std::this_thread::get_id() == slowThread) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return MemoryFile::ReadAt(offset, buffer, length);
+    }
+
+    std::mutex mutex;
+    std::map<std::thread::id, platform::ThreadPriority> priorities;
+    std::thread::id slowThread;
+};
+
+// The thread reading ahead works for the caller and so runs at its
+// priority, which a new thread on Windows does not take by itself: a read the
+// window started below normal must not go on at normal priority.
+TEST(ReadAheadTest, BothThreadsReadAtThePriorityOfTheCaller) {
+    const std::string log = SampleLog(64 * 1000);
+    PriorityRecordingFile file(log);
+    platform::ThreadPriority lowered;
+    std::string taken;
+    std::thread caller([&] {
+        platform::LowerThisThreadPriority();
+        lowered = platform::ThisThreadPriority();
+        file.slowThread = std::this_thread::get_id();
+        if (auto chunks = ReadAhead(file, {0, log.size(), 1000}, ChosenMarkFunction(), ':'))
+            taken = TakeAll(*chunks).bytes;
+    });
+    caller.join();
+    ASSERT_EQ(taken, log);
+    ASSERT_NE(lowered, platform::ThreadPriority{}) << "the caller's priority was not lowered";
+    EXPECT_EQ(file.priorities.size(), 2u) << "both threads read";
+    for (const auto& [thread, priority] : file.priorities) EXPECT_EQ(priority.level, lowered.level);
 }
 
 }  // namespace
